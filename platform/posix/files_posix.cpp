@@ -1,0 +1,73 @@
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "platform/files.h"
+
+namespace vorlane {
+
+namespace {
+
+constexpr uint64_t kUnitsPerSecond = 10000000;
+
+timespec ToTimespec(uint64_t fileTime) {
+    const TPosixTime posix = FileTimeToPosix(fileTime);
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(posix.Seconds);
+    t.tv_nsec = static_cast<long>(posix.Nanoseconds);
+    return t;
+}
+
+}  // namespace
+
+bool FileIsExist(const std::string& name) {
+    struct stat st {};
+    return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryIsExist(const std::string& name) {
+    struct stat st {};
+    return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+TPosixTime FileTimeToPosix(uint64_t fileTime) {
+    // Split first so that no product overflows for any 64-bit FILETIME.
+    const auto seconds = static_cast<int64_t>(fileTime / kUnitsPerSecond) -
+                         static_cast<int64_t>(kFileTimeUnixEpoch / kUnitsPerSecond);
+    return {seconds, static_cast<uint32_t>(fileTime % kUnitsPerSecond) * 100};
+}
+
+uint64_t PosixToFileTime(const TPosixTime& time) {
+    constexpr int64_t kEpochSeconds = kFileTimeUnixEpoch / kUnitsPerSecond;
+    constexpr int64_t kMaxSeconds = static_cast<int64_t>(UINT64_MAX / kUnitsPerSecond) - kEpochSeconds - 1;
+    if (time.Seconds < -kEpochSeconds) return 0;
+    if (time.Seconds > kMaxSeconds) return UINT64_MAX;
+    return static_cast<uint64_t>(time.Seconds + kEpochSeconds) * kUnitsPerSecond + time.Nanoseconds / 100;
+}
+
+std::optional<uint64_t> GetFileLastWriteTime(const std::string& name) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) return std::nullopt;
+    return PosixToFileTime({st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec)});
+}
+
+bool SetFileLastWriteTime(const std::string& name, uint64_t fileTime) {
+    const timespec t = ToTimespec(fileTime);
+    const timespec times[2] = {t, t};
+    return ::utimensat(AT_FDCWD, name.c_str(), times, 0) == 0;
+}
+
+bool SetFileLastWriteTime(int fd, uint64_t fileTime) {
+    const timespec t = ToTimespec(fileTime);
+    const timespec times[2] = {t, t};
+    return ::futimens(fd, times) == 0;
+}
+
+std::string TempDirectory() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string result = dir && *dir ? dir : "/tmp";
+    if (result.back() != '/') result += '/';
+    return result;
+}
+
+}  // namespace vorlane
