@@ -8,7 +8,9 @@
 //   bool ok = TSomeDecode().Decode(inputSize, outputSize, read, write, progress);
 //
 // Entry point, the same for every codec (TCodecBase::RunEntry):
-//   1. input size 0: true at once; no callback is called.
+//   1. input size 0: true at once, no callback is called. For a decoder only
+//      when the output size is 0 too: an empty stream cannot produce bytes,
+//      so Decode(0, n > 0) is false (also without calling anything).
 //   2. a call already running on this object (a callback re-entering it): false.
 //   3. a negative size or an empty read/write callback: false, nothing called.
 //   4. Initialize (the codec's buffers); on failure false, nothing called.
@@ -135,9 +137,11 @@ class TCodecDecoder : public TCodecBase {
 public:
     // Reads up to inputSize stream bytes, writes exactly outputSize bytes. False
     // when a callback refused, the stream is corrupt or ends before outputSize
-    // bytes were produced, or memory was short.
+    // bytes were produced (an empty stream with outputSize > 0 included), or
+    // memory was short.
     bool Decode(int inputSize, int outputSize, ReadCallback read, WriteCallback write,
                 ProgressCallback progress = {}) {
+        if (inputSize == 0) return outputSize == 0;
         return RunEntry(static_cast<Codec&>(*this), inputSize, outputSize, std::move(read),
                         std::move(write), std::move(progress));
     }

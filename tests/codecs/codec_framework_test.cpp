@@ -49,6 +49,19 @@ private:
     std::unique_ptr<uint8_t[]> FBuffer;
 };
 
+// A decoder that reads its whole input and writes nothing.
+class TDrainDecoder : public TCodecDecoder<TDrainDecoder> {
+private:
+    friend class TCodecBase;
+    bool Initialize() { return true; }
+    void Finish() noexcept {}
+    void CodingLoop() {
+        uint8_t byte = 0;
+        for (int i = 0; i < FInputSize; ++i) ReadInput(&byte, 1);
+        FDone = FOutputSize == 0;
+    }
+};
+
 struct TCallLog {
     std::vector<uint8_t> Input;
     size_t ReadPos = 0;
@@ -99,6 +112,15 @@ TEST(CodecFramework, InputSizeZeroCallsNothingAndKeepsWrittenSize) {
     EXPECT_EQ(log.Writes, 1);
     EXPECT_TRUE(log.Progress.empty());
     EXPECT_EQ(codec.WrittenSize(), 3);
+}
+
+TEST(CodecFramework, AnEmptyStreamDecodesOnlyToNothing) {
+    TCallLog log;
+    TDrainDecoder decoder;
+    EXPECT_TRUE(decoder.Decode(0, 0, log.Reader(), log.Writer(), log.Reporter()));
+    EXPECT_FALSE(decoder.Decode(0, 5, log.Reader(), log.Writer(), log.Reporter()));
+    EXPECT_EQ(log.Reads + log.Writes, 0);
+    EXPECT_TRUE(log.Progress.empty());
 }
 
 TEST(CodecFramework, RefusedCallbacksGiveFalseAndReleaseBuffers) {
