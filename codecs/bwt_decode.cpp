@@ -15,31 +15,25 @@
 #include "codecs/bwt_decode.h"
 
 #include <array>
-#include <new>
 
 namespace vorlane {
 
-bool TBWTDecode::AllocWork() {
-    if (FActive) return true;
-    try {
-        FNext.resize(bwt::kMaxBlock);
-    } catch (const std::bad_alloc&) {
-        FreeWork();
-        return false;
-    }
-    FActive = true;
+bool TBWTDecode::AllocWork(int maxBlock) {
+    if (Active()) return true;
+    if (maxBlock < 1 || maxBlock > bwt::kMaxBlock) return false;
+    FNext = AllocateWorkArray<uint32_t>(maxBlock);
+    if (!FNext) return false;
+    FMaxBlock = maxBlock;
     return true;
 }
 
 void TBWTDecode::FreeWork() {
-    FActive = false;
-    FNext = {};
+    FMaxBlock = 0;
+    FNext.reset();
 }
 
 bool TBWTDecode::DecodeBlock(const uint8_t* src, uint8_t* dst, int srcLength) {
-    if (!FActive || srcLength < bwt::TransformedSize(1) || srcLength > bwt::TransformedSize(bwt::kMaxBlock)) {
-        return false;
-    }
+    if (srcLength < bwt::TransformedSize(1) || srcLength > bwt::TransformedSize(FMaxBlock)) return false;
     const int n = srcLength - bwt::kLastColumnOffset;
     const int index = src[bwt::kIndexOffset] | (src[bwt::kIndexOffset + 1] << 8);
     if (index >= n) return false;
@@ -54,7 +48,7 @@ bool TBWTDecode::DecodeBlock(const uint8_t* src, uint8_t* dst, int srcLength) {
         sum += end;
         end = sum;
     }
-    uint32_t* const next = FNext.data();
+    uint32_t* const next = FNext.get();
     for (int j = n - 1; j >= 0; --j) {
         const uint8_t v = lastColumn[j];
         next[--bucketEnd[v]] = (static_cast<uint32_t>(j) << 8) | v;

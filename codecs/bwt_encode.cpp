@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <new>
 
 namespace vorlane {
 
@@ -54,27 +53,23 @@ int LeastRotation(const uint8_t* doubled, int length) {
 
 }  // namespace
 
-bool TBWTEncode::AllocWork() {
-    if (FActive) return true;
-    try {
-        FDoubled.resize(2 * bwt::kMaxBlock);
-        FRootRank.resize(bwt::kMaxBlock);
-    } catch (const std::bad_alloc&) {
+bool TBWTEncode::AllocWork(int maxBlock) {
+    if (Active()) return true;
+    if (maxBlock < 1 || maxBlock > bwt::kMaxBlock) return false;
+    FDoubled = AllocateWorkArray<uint8_t>(2 * static_cast<size_t>(maxBlock));
+    FRootRank = AllocateWorkArray<int32_t>(maxBlock);
+    if (!FDoubled || !FRootRank || !FSuffixSort.AllocWork(maxBlock) || !FEqualRotations.AllocWork(maxBlock)) {
         FreeWork();
         return false;
     }
-    if (!FSuffixSort.AllocWork(bwt::kMaxBlock) || !FEqualRotations.AllocWork(bwt::kMaxBlock)) {
-        FreeWork();
-        return false;
-    }
-    FActive = true;
+    FMaxBlock = maxBlock;
     return true;
 }
 
 void TBWTEncode::FreeWork() {
-    FActive = false;
-    FDoubled = {};
-    FRootRank = {};
+    FMaxBlock = 0;
+    FDoubled.reset();
+    FRootRank.reset();
     FSuffixSort.FreeWork();
     FEqualRotations.FreeWork();
 }
@@ -87,8 +82,8 @@ void TBWTEncode::FreeWork() {
 // rotation is the word's start, which is smaller than the rest of the
 // longer one, a proper suffix of the word.
 bool TBWTEncode::EncodeBlock(const uint8_t* src, uint8_t* dst, int n) {
-    if (!FActive || n < 1 || n > bwt::kMaxBlock) return false;
-    uint8_t* const doubled = FDoubled.data();
+    if (n < 1 || n > FMaxBlock) return false;
+    uint8_t* const doubled = FDoubled.get();
     std::memcpy(doubled, src, n);
     std::memcpy(doubled + n, src, n);
     uint8_t* const lastColumn = dst + bwt::kLastColumnOffset;
@@ -115,7 +110,7 @@ bool TBWTEncode::EncodeBlock(const uint8_t* src, uint8_t* dst, int n) {
             }
         }
         index = blockRank * copies;
-        if (copies > 1) index += FEqualRotations.PositionOfBlock(doubled, n, period, FRootRank.data());
+        if (copies > 1) index += FEqualRotations.PositionOfBlock(doubled, n, period, FRootRank.get());
     }
     dst[bwt::kIndexOffset] = static_cast<uint8_t>(index);
     dst[bwt::kIndexOffset + 1] = static_cast<uint8_t>(index >> 8);

@@ -31,32 +31,33 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "codecs/bwt_equal_rotations.h"
 #include "codecs/bwt_format.h"
 #include "codecs/bwt_suffix_sort.h"
+#include "codecs/work_array.h"
 
 namespace vorlane {
 
 class TBWTEncode {
 public:
-    // Takes the work arrays (about 2 MB) for blocks of up to bwt::kMaxBlock
-    // bytes; true at once when already done. False when they cannot be
-    // allocated, with nothing kept.
-    bool AllocWork();
+    // Takes the work arrays (about 30 bytes per block byte, 2 MB for the
+    // largest blocks) for blocks of up to maxBlock <= bwt::kMaxBlock bytes;
+    // true at once when already done. False when they cannot be allocated,
+    // with nothing kept.
+    bool AllocWork(int maxBlock = bwt::kMaxBlock);
     void FreeWork();
-    bool Active() const { return FActive; }
+    bool Active() const { return FMaxBlock > 0; }
 
     // Transforms src[0..n) into dst[0..bwt::TransformedSize(n)).
-    // False, with dst untouched, when n is not in 1..bwt::kMaxBlock or the
-    // work arrays are not allocated. Never allocates.
+    // False, with dst untouched, when n is not in 1..maxBlock or the work
+    // arrays are not allocated. Never allocates.
     bool EncodeBlock(const uint8_t* src, uint8_t* dst, int n);
 
 private:
-    bool FActive = false;
-    std::vector<uint8_t> FDoubled;   // the block twice: rotation p is the n bytes from p
-    std::vector<int32_t> FRootRank;  // sorted position of each rotation of a periodic block's root
+    int FMaxBlock = 0;  // 0 until AllocWork
+    TWorkArray<uint8_t> FDoubled;   // the block twice: rotation p is the n bytes from p
+    TWorkArray<int32_t> FRootRank;  // sorted position of each rotation of a periodic block's root
     TBWTSuffixSort FSuffixSort;
     TBWTEqualRotations FEqualRotations;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <new>
 
 namespace vorlane {
 
@@ -37,33 +36,34 @@ TPassKey TwoByteKey(const uint8_t* doubled, int k, int32_t p) {
 }  // namespace
 
 bool TBWTEqualRotations::AllocWork(int maxBlock) {
-    try {
-        FRuns.resize(2 * static_cast<size_t>(maxBlock));
-        FMembers.resize(maxBlock);
-        FRanked.resize(maxBlock);
-    } catch (const std::bad_alloc&) {
+    FRuns = AllocateWorkArray<int32_t>(2 * static_cast<size_t>(maxBlock));
+    FMembers = AllocateWorkArray<int32_t>(maxBlock);
+    FRanked = AllocateWorkArray<TRankedRotation>(maxBlock);
+    if (!FRuns || !FMembers || !FRanked) {
         FreeWork();
         return false;
     }
+    FMaxBlock = maxBlock;
     return true;
 }
 
 void TBWTEqualRotations::FreeWork() {
-    FRuns = {};
-    FMembers = {};
-    FRanked = {};
+    FMaxBlock = 0;
+    FRuns.reset();
+    FMembers.reset();
+    FRanked.reset();
 }
 
 int TBWTEqualRotations::PositionOfBlock(const uint8_t* doubled, int n, int period, const int32_t* rootRank) {
     assert(period >= 2 && period * 2 <= n && n % period == 0);
-    assert(static_cast<size_t>(n) <= FMembers.size());
-    int32_t* const runs = FRuns.data();
+    assert(n <= FMaxBlock);
+    int32_t* const runs = FRuns.get();
     runs[2 * n - 1] = 1;
     for (int x = 2 * n - 2; x >= 0; --x) runs[x] = doubled[x] == doubled[x + 1] ? runs[x + 1] + 1 : 1;
 
     // The block's two-byte bucket, in increasing position: the block itself
     // (rotation 0) comes first, and every pass keeps it first.
-    int32_t* const members = FMembers.data();
+    int32_t* const members = FMembers.get();
     int count = 0;
     for (int32_t p = 0; p < n; ++p) {
         if (doubled[p] == doubled[0] && doubled[p + 1] == doubled[1]) members[count++] = p;
@@ -92,7 +92,7 @@ int TBWTEqualRotations::PositionOfBlock(const uint8_t* doubled, int n, int perio
 
     // The shell sort of the block's range. Rotations sharing k bytes compare
     // from byte k as they compare whole, so ranks stand in for bytes.
-    TRankedRotation* const ranked = FRanked.data();
+    TRankedRotation* const ranked = FRanked.get();
     for (int i = 0; i < count; ++i) ranked[i] = {rootRank[members[i] % period], members[i]};
     int h = 1;
     while (h < count / 9) h = 3 * h + 1;

@@ -12,7 +12,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "codecs/work_array.h"
 
 namespace vorlane {
 
@@ -36,9 +37,10 @@ private:
         int32_t Start;
     };
 
-    std::vector<int32_t> FRuns;     // equal bytes starting at each position of the doubled block
-    std::vector<int32_t> FMembers;  // the range that holds the block, in its current order
-    std::vector<TRankedRotation> FRanked;
+    int FMaxBlock = 0;
+    TWorkArray<int32_t> FRuns;     // equal bytes starting at each position of the doubled block
+    TWorkArray<int32_t> FMembers;  // the range that holds the block, in its current order
+    TWorkArray<TRankedRotation> FRanked;
 };
 
 }  // namespace vorlane

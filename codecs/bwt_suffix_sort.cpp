@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <new>
 
 namespace vorlane {
 
@@ -135,12 +134,12 @@ void InducedSort(const Char* s, int32_t* sa, int n, int alphabet, TSaisArena are
 }  // namespace
 
 bool TBWTSuffixSort::AllocWork(int maxLength) {
-    try {
-        FText.resize(maxLength + 1);
-        FSuffixes.resize(maxLength + 1);
-        FTypes.resize(2 * (static_cast<size_t>(maxLength) + 1));
-        FBuckets.resize(maxLength + 1 + kByteAlphabet);
-    } catch (const std::bad_alloc&) {
+    const size_t entries = static_cast<size_t>(maxLength) + 1;
+    FText = AllocateWorkArray<uint16_t>(entries);
+    FSuffixes = AllocateWorkArray<int32_t>(entries);
+    FTypes = AllocateWorkArray<uint8_t>(2 * entries);
+    FBuckets = AllocateWorkArray<int32_t>(entries + kByteAlphabet);
+    if (!FText || !FSuffixes || !FTypes || !FBuckets) {
         FreeWork();
         return false;
     }
@@ -150,18 +149,18 @@ bool TBWTSuffixSort::AllocWork(int maxLength) {
 
 void TBWTSuffixSort::FreeWork() {
     FMaxLength = 0;
-    FText = {};
-    FSuffixes = {};
-    FTypes = {};
-    FBuckets = {};
+    FText.reset();
+    FSuffixes.reset();
+    FTypes.reset();
+    FBuckets.reset();
 }
 
 const int32_t* TBWTSuffixSort::Sort(const uint8_t* text, int n) {
     assert(n >= 1 && n <= FMaxLength);
     for (int i = 0; i < n; ++i) FText[i] = static_cast<uint16_t>(text[i] + 1);
     FText[n] = 0;
-    InducedSort(FText.data(), FSuffixes.data(), n + 1, kByteAlphabet, {FTypes.data(), FBuckets.data()});
-    return FSuffixes.data() + 1;  // entry 0 is the sentinel's empty suffix
+    InducedSort(FText.get(), FSuffixes.get(), n + 1, kByteAlphabet, {FTypes.get(), FBuckets.get()});
+    return FSuffixes.get() + 1;  // entry 0 is the sentinel's empty suffix
 }
 
 }  // namespace vorlane

@@ -4,7 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "codecs/work_array.h"
 
 namespace vorlane {
 
@@ -23,10 +24,10 @@ public:
 
 private:
     int FMaxLength = 0;
-    std::vector<uint16_t> FText;     // the text shifted up by 1, then the sentinel 0
-    std::vector<int32_t> FSuffixes;  // n + 1 entries; recursion levels live inside
-    std::vector<uint8_t> FTypes;     // suffix types of every recursion level
-    std::vector<int32_t> FBuckets;   // bucket bounds of every recursion level
+    TWorkArray<uint16_t> FText;     // the text shifted up by 1, then the sentinel 0
+    TWorkArray<int32_t> FSuffixes;  // n + 1 entries; recursion levels live inside
+    TWorkArray<uint8_t> FTypes;     // suffix types of every recursion level
+    TWorkArray<int32_t> FBuckets;   // bucket bounds of every recursion level
 };
 
 }  // namespace vorlane

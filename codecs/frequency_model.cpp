@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <new>
-#include <string>
 
-#include "platform/exception.h"
+#include "codecs/codec.h"
 
 namespace vorlane {
 
@@ -95,7 +94,7 @@ void TFrequencyModel::Rescale() {
     }
     if (running != FCount[0]) {
         Release();
-        throw Exception("rescaling left " + std::to_string(running) + " total frequency");
+        RaiseRescalingLeft(running);
     }
     FCount[0] = static_cast<uint16_t>((FCount[0] >> 1) | 1);
     missing -= FCount[0];

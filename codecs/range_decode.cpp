@@ -1,5 +1,6 @@
 #include "codecs/range_decode.h"
 
+#include "codecs/codec.h"
 #include "codecs/range_model.h"
 #include "platform/exception.h"
 
@@ -48,7 +49,7 @@ public:
 
 private:
     void Normalize() {
-        if (FRange == 0) throw Exception("Range Is Zero");
+        if (FRange == 0) RaiseCodecError(kRangeIsZero);
         while (FRange <= kBottom) {
             FLow = (FLow << 8) | ((FBuffer << kStartBits) & 0xFF);
             FBuffer = Fetch();

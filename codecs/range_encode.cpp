@@ -1,5 +1,6 @@
 #include "codecs/range_encode.h"
 
+#include "codecs/codec.h"
 #include "codecs/range_model.h"
 #include "platform/exception.h"
 
@@ -52,7 +53,7 @@ public:
 
 private:
     void Normalize() {
-        if (FRange == 0) throw Exception("Range Is Zero");
+        if (FRange == 0) RaiseCodecError(kRangeIsZero);
         while (FRange <= kBottom) {
             if (FLow < kCarryTest) {
                 EmitCarried(0, 0xFF);

@@ -157,6 +157,10 @@ TEST_F(BlockSort, RefusesBadArguments) {
     EXPECT_EQ(out, Bytes(out.size(), 0xEE));
     TBWTEncode idle;
     EXPECT_FALSE(idle.EncodeBlock(block.data(), out.data(), 1));
+    TBWTEncode small;
+    ASSERT_TRUE(small.AllocWork(8));
+    EXPECT_FALSE(small.EncodeBlock(block.data(), out.data(), 9));
+    EXPECT_TRUE(small.EncodeBlock(block.data(), out.data(), 8));
 
     const Bytes indexPastEnd{0x03, 0x00, 'a', 'b', 'c'};
     Bytes decoded(3, 0xEE);
