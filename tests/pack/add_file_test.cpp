@@ -282,6 +282,7 @@ TEST_F(AddFile, CompressedAdditionReportsTwoRuns) {
     EXPECT_EQ(reported.back(), 100);
     EXPECT_TRUE(std::is_sorted(reported.begin(), second));
     EXPECT_TRUE(std::is_sorted(second, reported.end()));
+    FPack.SetOnProgress(nullptr);  // finishing the pack reports too
 }
 
 // Load, change and finish a pack several times: 0x0300 becomes 0x0301, the
