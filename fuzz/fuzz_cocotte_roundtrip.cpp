@@ -2,6 +2,7 @@
 // the first byte), decodes the stream and compares: the stream must stay
 // within CocotteEncodeBound and decode to the input; with a limit one byte
 // short the encoder must refuse and write no more than the limit.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -67,7 +68,7 @@ void RoundTrip(const uint8_t* data, int size, bool tryTightLimit) {
         const int limit = static_cast<int>(stream.size()) - 1;
         Bytes cut;
         if (Encode<Encoder>(data, size, limit, cut, writtenSize) || static_cast<int>(cut.size()) > limit ||
-            std::memcmp(cut.data(), stream.data(), cut.size()) != 0) {
+            !std::equal(cut.begin(), cut.end(), stream.begin())) {
             std::abort();
         }
     }
