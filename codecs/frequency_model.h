@@ -37,10 +37,11 @@ public:
     // from startFrequencies (symbolCount values summing to the total; any
     // other table, or an empty one, means an even split) and a full
     // rescaling. Only the decoding side (encodingSide false) builds the
-    // symbol table GetSymbol needs (2^totalBits entries). Returns false, with nothing kept, when allocation fails or the
-    // shape is unusable: symbolCount < 1, totalBits outside 1..15, or more
-    // symbols than half the total (every symbol must keep a frequency of at
-    // least 1 after halving).
+    // symbol table GetSymbol needs (2^totalBits entries). Returns false,
+    // with nothing kept, when allocation fails or the shape is unusable:
+    // symbolCount < 1, totalBits outside 1..15, or more symbols than half
+    // the total (every symbol must keep a frequency of at least 1 after
+    // halving).
     bool Init(int symbolCount, int totalBits, int targetInterval, std::span<const int> startFrequencies,
               bool encodingSide);
     // Starts the statistics again from startFrequencies (as in Init) with the

@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (resets & (1 << block)) {
             if (!encoder.ResetModel() || !decoder.ResetModel()) std::abort();
         }
-        if (!encoder.EncodeBlock(bytes + begin, coded.data(), end - begin, static_cast<int>(coded.size()))) std::abort();
+        if (!encoder.EncodeBlock(bytes + begin, coded.data(), end - begin, static_cast<int>(coded.size()))) {
+            std::abort();
+        }
         const int codedSize = encoder.OutputCount();
         if (codedSize > vorlane::RangeEncodeBound(end - begin)) std::abort();
         if (!decoder.DecodeBlock(coded.data(), decoded.data(), codedSize, end - begin) ||
