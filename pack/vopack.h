@@ -45,7 +45,8 @@ public:
 
     // ReadOnly true, CrcMode cmNon, no pack open, no progress handler.
     explicit TVoPack(TComponent* owner);
-    // Ends an open pack (writing it back if it was changed).
+    // Ends an open pack (writing it back if it was changed), without calling
+    // OnProgress.
     ~TVoPack() override;
 
     // --- Opening and finishing -------------------------------------------
