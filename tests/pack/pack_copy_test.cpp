@@ -59,10 +59,10 @@ protected:
 };
 
 TEST_F(PackCopy, KeepsTheStoredFormAndItsRecord) {
-    int32_t dataSize = 0;
     for (int32_t i = 0; i < 5; ++i) {
         const std::string name = *FSourcePack.GetFileName(i);
         SCOPED_TRACE(name);
+        const int32_t dataSize = TVoPackEntryTestPeer::Header(FPack).DataSize;
         ASSERT_TRUE(FPack.AddPack("copy-" + name, FSourcePack, name));
         const TVoFileTable3& copy = TVoPackEntryTestPeer::Record(FPack, i);
         const TVoFileTable3& original = TVoPackEntryTestPeer::Record(FSourcePack, i);
@@ -73,10 +73,10 @@ TEST_F(PackCopy, KeepsTheStoredFormAndItsRecord) {
         EXPECT_EQ(copy.Crc, original.Crc);
         EXPECT_EQ(copy.FileTime, original.FileTime);
         EXPECT_EQ(copy.IsCrc, 1);
-        dataSize += (original.DSize + 15) / 16 * 16;
-        EXPECT_EQ(TVoPackEntryTestPeer::Header(FPack).DataSize, dataSize);
+        // The stored bytes and their zero fill: 40 bytes ("forty") take 48.
+        const int32_t grown = TVoPackEntryTestPeer::Header(FPack).DataSize - dataSize;
+        EXPECT_EQ(grown, name == "forty" ? 48 : (original.DSize + 15) / 16 * 16);
     }
-    EXPECT_EQ(TVoPackEntryTestPeer::Header(FPack).DataSize - (dataSize - 48), 48);  // forty: 40 -> 48
     ASSERT_TRUE(FPack.EndPack());
 
     TVoPack loaded(nullptr);
