@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -183,10 +184,18 @@ TEST_F(FileManTest, SwitchingSourceKeepsStreamsHandedOut) {
     manager->Close(fromPack);
 }
 
+TEST(FileManRegister, PutsTheClassOnTheVorlanePage) {
+    vofileman::Register();
+    const auto page = RegisteredComponents("Vorlane");
+    EXPECT_NE(std::find(page.begin(), page.end(), "TFileMan"), page.end());
+}
+
 TEST(FileManFormat, AddressesHaveAtLeastEightDigits) {
     EXPECT_EQ(FormatAddress(0x1234), "00001234");
     EXPECT_EQ(FormatAddress(0xdeadbeef), "deadbeef");
-    if constexpr (sizeof(uintptr_t) == 8) EXPECT_EQ(FormatAddress(0x7f0012345678), "7f0012345678");
+    if constexpr (sizeof(uintptr_t) == 8) {
+        EXPECT_EQ(FormatAddress(0x7f0012345678), "7f0012345678");
+    }
 }
 
 }  // namespace
