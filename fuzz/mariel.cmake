@@ -1,0 +1,2 @@
+vorlane_add_fuzzer(fuzz_mariel_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_mariel_decode.cpp LIBS vorlane_codecs)
+vorlane_add_fuzzer(fuzz_mariel_roundtrip ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_mariel_roundtrip.cpp LIBS vorlane_codecs)
