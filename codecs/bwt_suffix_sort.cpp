@@ -13,40 +13,45 @@ constexpr uint8_t kLType = 0;
 constexpr uint8_t kSType = 1;
 constexpr int kByteAlphabet = 257;  // the 256 byte values shifted up, and the sentinel 0
 
-// Every recursion level takes its types and buckets from the front of what
-// the level above left free: levels shrink at least by half, so the types
-// fit in 2 (n + 1) bytes and the buckets in n + 1 + kByteAlphabet entries.
+// Every recursion level takes its work space from the front of what the
+// level above left free. Levels shrink at least by half, so the types fit in
+// 2 (n + 1) bytes, the LMS lists in n + 1 entries, and the counts and
+// buckets in n + 1 + kByteAlphabet entries each.
 struct TSaisArena {
     uint8_t* Types;
+    int32_t* Lms;
+    int32_t* Counts;
     int32_t* Buckets;
 };
 
-template <typename Char>
-void FindBuckets(const Char* s, int n, int alphabet, int32_t* buckets, bool ends) {
-    std::fill(buckets, buckets + alphabet, 0);
-    for (int i = 0; i < n; ++i) ++buckets[s[i]];
-    int sum = 0;
+void BucketStarts(const int32_t* counts, int32_t* buckets, int alphabet) {
+    int32_t sum = 0;
     for (int c = 0; c < alphabet; ++c) {
-        sum += buckets[c];
-        buckets[c] = ends ? sum : sum - buckets[c];
+        buckets[c] = sum;
+        sum += counts[c];
+    }
+}
+
+void BucketEnds(const int32_t* counts, int32_t* buckets, int alphabet) {
+    int32_t sum = 0;
+    for (int c = 0; c < alphabet; ++c) {
+        sum += counts[c];
+        buckets[c] = sum;
     }
 }
 
 // L suffixes are placed at their bucket starts in the order of the suffixes
-// one longer, scanning left to right.
+// one longer, scanning left to right; then S suffixes fill their buckets
+// from the end, scanning right to left.
 template <typename Char>
-void InduceL(const Char* s, const uint8_t* types, int32_t* sa, int32_t* buckets, int n, int alphabet) {
-    FindBuckets(s, n, alphabet, buckets, false);
+void Induce(const Char* s, const uint8_t* types, int32_t* sa, const int32_t* counts, int32_t* buckets, int n,
+            int alphabet) {
+    BucketStarts(counts, buckets, alphabet);
     for (int i = 0; i < n; ++i) {
         const int32_t j = sa[i] - 1;
         if (j >= 0 && types[j] == kLType) sa[buckets[s[j]]++] = j;
     }
-}
-
-// S suffixes fill their buckets from the end, scanning right to left.
-template <typename Char>
-void InduceS(const Char* s, const uint8_t* types, int32_t* sa, int32_t* buckets, int n, int alphabet) {
-    FindBuckets(s, n, alphabet, buckets, true);
+    BucketEnds(counts, buckets, alphabet);
     for (int i = n - 1; i >= 0; --i) {
         const int32_t j = sa[i] - 1;
         if (j >= 0 && types[j] == kSType) sa[--buckets[s[j]]] = j;
@@ -58,30 +63,39 @@ void InduceS(const Char* s, const uint8_t* types, int32_t* sa, int32_t* buckets,
 template <typename Char>
 void InducedSort(const Char* s, int32_t* sa, int n, int alphabet, TSaisArena arena) {
     uint8_t* const types = arena.Types;
+    int32_t* const counts = arena.Counts;
     int32_t* const buckets = arena.Buckets;
-    const TSaisArena rest{arena.Types + n, arena.Buckets + alphabet};
 
+    // Types right to left, branch-free; the LMS positions come out in
+    // decreasing order.
+    int32_t* const lms = arena.Lms;
+    int lmsCount = 0;
+    std::fill(counts, counts + alphabet, 0);
+    ++counts[s[n - 1]];
     types[n - 1] = kSType;
-    if (n >= 2) types[n - 2] = kLType;
-    for (int i = n - 3; i >= 0; --i) {
-        types[i] = (s[i] < s[i + 1] || (s[i] == s[i + 1] && types[i + 1] == kSType)) ? kSType : kLType;
+    for (int i = n - 2; i >= 0; --i) {
+        ++counts[s[i]];
+        const uint8_t next = types[i + 1];
+        const uint8_t type = static_cast<uint8_t>((s[i] < s[i + 1]) | ((s[i] == s[i + 1]) & next));
+        types[i] = type;
+        lms[lmsCount] = i + 1;
+        lmsCount += (type == kLType) & (next == kSType);
     }
+    const int n1 = lmsCount;
     const auto isLms = [types](int32_t i) { return i > 0 && types[i] == kSType && types[i - 1] == kLType; };
+    const TSaisArena rest{arena.Types + n, arena.Lms + n1, arena.Counts + alphabet, arena.Buckets + alphabet};
 
     // Sort the LMS substrings: seed their positions, induce the rest.
-    FindBuckets(s, n, alphabet, buckets, true);
+    BucketEnds(counts, buckets, alphabet);
     std::fill(sa, sa + n, -1);
-    for (int i = 1; i < n; ++i) {
-        if (isLms(i)) sa[--buckets[s[i]]] = i;
-    }
-    InduceL(s, types, sa, buckets, n, alphabet);
-    InduceS(s, types, sa, buckets, n, alphabet);
+    for (int k = 0; k < n1; ++k) sa[--buckets[s[lms[k]]]] = lms[k];
+    Induce(s, types, sa, counts, buckets, n, alphabet);
 
     // Name the sorted LMS substrings; equal substrings share a name. LMS
     // positions are at least two apart, so pos / 2 keeps them distinct.
-    int n1 = 0;
+    int kept = 0;
     for (int i = 0; i < n; ++i) {
-        if (isLms(sa[i])) sa[n1++] = sa[i];
+        if (isLms(sa[i])) sa[kept++] = sa[i];
     }
     std::fill(sa + n1, sa + n, -1);
     int names = 0;
@@ -116,19 +130,15 @@ void InducedSort(const Char* s, int32_t* sa, int n, int alphabet, TSaisArena are
     }
 
     // Place the LMS suffixes in their final order, induce the rest.
-    FindBuckets(s, n, alphabet, buckets, true);
-    for (int i = 1, j = 0; i < n; ++i) {
-        if (isLms(i)) s1[j++] = i;
-    }
-    for (int i = 0; i < n1; ++i) sa1[i] = s1[sa1[i]];
+    for (int i = 0; i < n1; ++i) sa1[i] = lms[n1 - 1 - sa1[i]];
     std::fill(sa + n1, sa + n, -1);
+    BucketEnds(counts, buckets, alphabet);
     for (int i = n1 - 1; i >= 0; --i) {
         const int32_t j = sa[i];
         sa[i] = -1;
         sa[--buckets[s[j]]] = j;
     }
-    InduceL(s, types, sa, buckets, n, alphabet);
-    InduceS(s, types, sa, buckets, n, alphabet);
+    Induce(s, types, sa, counts, buckets, n, alphabet);
 }
 
 }  // namespace
@@ -138,8 +148,10 @@ bool TBWTSuffixSort::AllocWork(int maxLength) {
     FText = AllocateWorkArray<uint16_t>(entries);
     FSuffixes = AllocateWorkArray<int32_t>(entries);
     FTypes = AllocateWorkArray<uint8_t>(2 * entries);
+    FLms = AllocateWorkArray<int32_t>(entries);
+    FCounts = AllocateWorkArray<int32_t>(entries + kByteAlphabet);
     FBuckets = AllocateWorkArray<int32_t>(entries + kByteAlphabet);
-    if (!FText || !FSuffixes || !FTypes || !FBuckets) {
+    if (!FText || !FSuffixes || !FTypes || !FLms || !FCounts || !FBuckets) {
         FreeWork();
         return false;
     }
@@ -152,6 +164,8 @@ void TBWTSuffixSort::FreeWork() {
     FText.reset();
     FSuffixes.reset();
     FTypes.reset();
+    FLms.reset();
+    FCounts.reset();
     FBuckets.reset();
 }
 
@@ -159,7 +173,7 @@ const int32_t* TBWTSuffixSort::Sort(const uint8_t* text, int n) {
     assert(n >= 1 && n <= FMaxLength);
     for (int i = 0; i < n; ++i) FText[i] = static_cast<uint16_t>(text[i] + 1);
     FText[n] = 0;
-    InducedSort(FText.get(), FSuffixes.get(), n + 1, kByteAlphabet, {FTypes.get(), FBuckets.get()});
+    InducedSort(FText.get(), FSuffixes.get(), n + 1, kByteAlphabet, {FTypes.get(), FLms.get(), FCounts.get(), FBuckets.get()});
     return FSuffixes.get() + 1;  // entry 0 is the sentinel's empty suffix
 }
 

@@ -27,6 +27,8 @@ private:
     TWorkArray<uint16_t> FText;     // the text shifted up by 1, then the sentinel 0
     TWorkArray<int32_t> FSuffixes;  // n + 1 entries; recursion levels live inside
     TWorkArray<uint8_t> FTypes;     // suffix types of every recursion level
+    TWorkArray<int32_t> FLms;       // LMS positions of every recursion level
+    TWorkArray<int32_t> FCounts;    // symbol counts of every recursion level
     TWorkArray<int32_t> FBuckets;   // bucket bounds of every recursion level
 };
 

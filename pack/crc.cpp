@@ -32,11 +32,11 @@ constexpr TSliceTables kTablesC001 = BuildSliceTables(0xC001);
 static_assert(kTables8408[0][1] == 0x1189 && kTables8408[0][255] == 0x0F78);
 static_assert(kTablesC001[0][1] == 0x8081 && kTablesC001[0][255] == 0x7F80);
 
-// Eight bytes as a little-endian word; compilers turn this into one load.
+// Eight bytes as a little-endian word; GCC and Clang merge this into one
+// load on little-endian machines (a loop form is not merged).
 inline uint64_t LoadLittle64(const uint8_t* p) {
-    uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) word = (word << 8) | p[i];
-    return word;
+    return uint64_t{p[0]} | uint64_t{p[1]} << 8 | uint64_t{p[2]} << 16 | uint64_t{p[3]} << 24 |
+           uint64_t{p[4]} << 32 | uint64_t{p[5]} << 40 | uint64_t{p[6]} << 48 | uint64_t{p[7]} << 56;
 }
 
 inline uint16_t Lookup(const TCrcTable& table, uint64_t word, int byteIndex) {
@@ -62,17 +62,24 @@ uint16_t TCrcCheck::UpDateCrc(uint16_t crc, const void* buffer, int64_t length) 
     const auto* p = static_cast<const uint8_t*>(buffer);
     auto left = static_cast<size_t>(length);
 
-    // Sixteen bytes per step. The register only touches the first two bytes;
-    // byte j of the step then still has 15 - j bytes to pass through, which is
-    // what row 15 - j of the tables accounts for.
+    // Sixteen bytes per step. The register only meets the first two bytes;
+    // byte j of the step then still has 15 - j bytes to pass through, which
+    // is what row 15 - j of the tables accounts for. The fourteen lookups
+    // that do not involve the register are combined apart, so the
+    // processor overlaps them with the previous step and only two lookups
+    // stand between one step's register and the next.
     while (left >= kSliceWidth) {
-        const uint64_t low = LoadLittle64(p) ^ crc;
+        const uint64_t low = LoadLittle64(p);
         const uint64_t high = LoadLittle64(p + 8);
-        crc = static_cast<uint16_t>(
-            Lookup(t[15], low, 0) ^ Lookup(t[14], low, 1) ^ Lookup(t[13], low, 2) ^ Lookup(t[12], low, 3) ^
-            Lookup(t[11], low, 4) ^ Lookup(t[10], low, 5) ^ Lookup(t[9], low, 6) ^ Lookup(t[8], low, 7) ^
-            Lookup(t[7], high, 0) ^ Lookup(t[6], high, 1) ^ Lookup(t[5], high, 2) ^ Lookup(t[4], high, 3) ^
-            Lookup(t[3], high, 4) ^ Lookup(t[2], high, 5) ^ Lookup(t[1], high, 6) ^ Lookup(t[0], high, 7));
+        const uint32_t rest = ((Lookup(t[13], low, 2) ^ Lookup(t[12], low, 3)) ^
+                               (Lookup(t[11], low, 4) ^ Lookup(t[10], low, 5))) ^
+                              ((Lookup(t[9], low, 6) ^ Lookup(t[8], low, 7)) ^
+                               (Lookup(t[7], high, 0) ^ Lookup(t[6], high, 1))) ^
+                              ((Lookup(t[5], high, 2) ^ Lookup(t[4], high, 3)) ^
+                               (Lookup(t[3], high, 4) ^ Lookup(t[2], high, 5))) ^
+                              (Lookup(t[1], high, 6) ^ Lookup(t[0], high, 7));
+        const uint64_t head = low ^ crc;
+        crc = static_cast<uint16_t>(rest ^ Lookup(t[15], head, 0) ^ Lookup(t[14], head, 1));
         p += kSliceWidth;
         left -= kSliceWidth;
     }

@@ -177,7 +177,7 @@ std::string ComposeFTName(const TVoFileTable3& record) {
         return std::string(bytes.begin(), end);
     };
     std::string name = field(record.Name);
-    if (record.Ext[0] != 0) name += "." + field(record.Ext);
+    if (record.Ext[0] != 0) name.append(1, '.').append(field(record.Ext));
     return name;
 }
 
