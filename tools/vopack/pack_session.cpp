@@ -1,0 +1,66 @@
+#include "tools/vopack/pack_session.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "tools/vopack/fd_io.h"
+#include "tools/vopack/report.h"
+
+namespace vorlane::vopack {
+
+namespace {
+
+// Copies the file at path into fd. Throws TToolError naming the pack.
+void CopyFileInto(const std::string& path, int fd) {
+    const int source = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) throw TToolError({path, "cannot open", SystemErrorText()});
+    std::vector<uint8_t> block(kIoBlockSize);
+    TBlockWriter writer(fd);
+    for (;;) {
+        const ssize_t n = ::read(source, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const std::string why = SystemErrorText();
+            ::close(source);
+            throw TToolError({path, "cannot read", why});
+        }
+        if (n == 0) break;
+        if (!writer.Write(block.data(), n)) break;
+    }
+    ::close(source);
+    if (!writer.Flush()) throw TToolError({path, "cannot copy the pack to change it", writer.ErrorText()});
+}
+
+}  // namespace
+
+void OpenPackForReading(TVoPack& pack, const std::string& path, TCrcMode mode) {
+    if (const std::string problem = RegularFileProblem(path); !problem.empty()) throw TToolError({path, problem});
+    pack.SetReadOnly(true);
+    pack.SetCrcMode(mode);
+    if (!pack.LoadPack(path))
+        throw TToolError({path, "not a pack, or damaged"});
+}
+
+void ShowPackProgress(TVoPack& pack, TProgressBar& bar, const std::string* label) {
+    pack.SetOnProgress([&bar, label](TVoPack* sender) { bar.Update(*label, sender->GetProgress()); });
+}
+
+TPackEdit::TPackEdit(const std::string& path, TStart start) : FFile(path) {
+    FPack.SetReadOnly(false);
+    if (start == NewPack) {
+        if (!FPack.NewPack(FFile.TempPath())) throw TToolError({path, "cannot create the pack"});
+        return;
+    }
+    if (const std::string problem = RegularFileProblem(path); !problem.empty()) throw TToolError({path, problem});
+    CopyFileInto(path, FFile.Fd());
+    FPack.SetCrcMode(cmPackAll);
+    if (!FPack.LoadPack(FFile.TempPath())) throw TToolError({path, "not a pack, or damaged"});
+}
+
+void TPackEdit::Commit() {
+    if (!FPack.EndPack()) throw TToolError({Path(), "cannot write the pack"});
+    FFile.Commit(true);
+}
+
+}  // namespace vorlane::vopack
