@@ -3,6 +3,7 @@
 // Every file and name is checked before the pack is touched; then the files
 // are added to a new pack (create) or to a copy of the pack (add), which
 // replaces the old one only when every file is in. One failure adds nothing.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "tools/vopack/entry_names.h"
 #include "tools/vopack/fd_io.h"
 #include "tools/vopack/pack_session.h"
+#include "tools/vopack/raw_codec.h"
 #include "tools/vopack/report.h"
 
 namespace vorlane::vopack {
@@ -20,7 +22,20 @@ struct TSource {
     std::string Path;
     std::string Shown;  // the base name as the user sees it
     std::string Name;   // the entry name, code page 932
+    int64_t Size = 0;
 };
+
+// The keepSmaller of AddFile. A pack entry holds at most twice its file's
+// size of compressed bytes, and a codec's stream for a file of a few bytes
+// passes that (a Mariel stream of 1 to 3 bytes, a Cocotte one of 1 to 5);
+// with --always such a file is kept as without it (inverted), since its
+// compressed form cannot be stored.
+bool KeepSmaller(const TOptions& options, int64_t size) {
+    if (!options.Always) return true;
+    if (options.Method != kMethodMariel && options.Method != kMethodCocotte) return false;
+    const TRawMethod codec = options.Method == kMethodMariel ? TRawMethod::Mariel : TRawMethod::Cocotte;
+    return RawEncodeLimit(codec, static_cast<int32_t>(size)) > 2 * size;
+}
 
 // The files as entries; nullopt after reporting every file that cannot be one.
 std::optional<std::vector<TSource>> CheckSources(const std::vector<std::string>& files) {
@@ -39,7 +54,7 @@ std::optional<std::vector<TSource>> CheckSources(const std::vector<std::string>&
             usable = false;
             continue;
         }
-        sources.push_back({path, base, *name.Name});
+        sources.push_back({path, base, *name.Name, static_cast<int64_t>(std::filesystem::file_size(path))});
     }
     if (!usable) return std::nullopt;
     return sources;
@@ -61,7 +76,7 @@ int RunCreate(const TOptions& options) {
             throw TToolError({options.Pack, source.Shown, "an entry of that name is in the pack already"});
         label = "adding " + source.Shown;
         // AddFile shows its own message when it fails.
-        if (!pack.AddFile(source.Name, source.Path, options.Method, !options.Always))
+        if (!pack.AddFile(source.Name, source.Path, options.Method, KeepSmaller(options, source.Size)))
             throw TToolError({options.Pack, source.Path, "not added, the pack is left as it was"});
     }
     edit.Commit();

@@ -33,7 +33,9 @@ void AddPackMethodOptions(CLI::App& command, TOptions& options) {
         ->transform(CLI::CheckedTransformer(PackMethodNames(), CLI::ignore_case))
         ->option_text("METHOD");
     command.add_flag("--always", options.Always,
-                     "keep the compressed form even when it is not smaller (otherwise such a file is stored inverted)");
+                     "keep the compressed form even when it is not smaller (otherwise such a file is stored inverted); "
+                     "files of a few bytes, whose compressed form passes the twice-their-size a pack holds, "
+                     "are stored inverted all the same");
 }
 
 // Input and output files of the raw codec commands; standard input and output
