@@ -4,6 +4,8 @@
 #include <climits>
 #include <utility>
 
+#include "codecs/cocotte_decode.h"
+#include "codecs/cocotte_encode.h"
 #include "codecs/mariel_decode.h"
 #include "codecs/mariel_encode.h"
 
@@ -33,7 +35,11 @@ std::optional<int> EncodeWith(int selector, int inputSize, int outputLimit, Read
     if (selector == 0)
         return RunEncoder<TMarielEncode>(inputSize, outputLimit, std::move(read), std::move(write),
                                          std::move(progress));
-    return std::nullopt;
+    if (selector == 1)
+        return RunEncoder<TCocotteEncode>(inputSize, outputLimit, std::move(read), std::move(write),
+                                          std::move(progress));
+    return RunEncoder<TCocotteLEEncode>(inputSize, outputLimit, std::move(read), std::move(write),
+                                        std::move(progress));
 }
 
 bool DecodeWith(int selector, int inputSize, int outputSize, ReadCallback read, WriteCallback write,
@@ -41,7 +47,8 @@ bool DecodeWith(int selector, int inputSize, int outputSize, ReadCallback read, 
     if (selector == 0)
         return RunDecoder<TMarielDecode>(inputSize, outputSize, std::move(read), std::move(write),
                                          std::move(progress));
-    return false;
+    return RunDecoder<TCocotteDecode>(inputSize, outputSize, std::move(read), std::move(write),
+                                      std::move(progress));
 }
 
 int EncodeOutputLimit(int inputSize) {
