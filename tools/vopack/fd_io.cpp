@@ -35,15 +35,15 @@ std::string RegularFileProblem(const std::string& path) {
     return {};
 }
 
+TOwnedFd::~TOwnedFd() {
+    if (FFd >= 0) ::close(FFd);
+}
+
 TCodecInput::TCodecInput(const std::string& path, int64_t maxSize)
-    : FName(path.empty() ? "standard input" : path) {
-    if (path.empty()) {
-        FFd = STDIN_FILENO;
-    } else {
-        FFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (FFd < 0) throw TToolError({FName, "cannot open", SystemErrorText()});
-        FOwnsFd = true;
-    }
+    : FName(path.empty() ? "standard input" : path),
+      FOpened(path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC)),
+      FFd(path.empty() ? STDIN_FILENO : FOpened.Get()) {
+    if (FFd < 0) throw TToolError({FName, "cannot open", SystemErrorText()});
     const std::string tooLarge = "holds more than " + std::to_string(maxSize) + " bytes, the most a codec stream takes";
     struct stat st {};
     if (::fstat(FFd, &st) == 0 && S_ISREG(st.st_mode)) {
@@ -66,10 +66,6 @@ TCodecInput::TCodecInput(const std::string& path, int64_t maxSize)
     }
     FBuffer.resize(static_cast<size_t>(used));
     FSize = used;
-}
-
-TCodecInput::~TCodecInput() {
-    if (FOwnsFd) ::close(FFd);
 }
 
 bool TCodecInput::Refill() {

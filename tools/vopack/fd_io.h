@@ -19,6 +19,19 @@ constexpr int64_t kIoBlockSize = 1 << 20;
 // regular file"); empty when it is an existing regular file.
 std::string RegularFileProblem(const std::string& path);
 
+// A file descriptor closed when the object goes (none when negative).
+class TOwnedFd {
+public:
+    explicit TOwnedFd(int fd = -1) : FFd(fd) {}
+    ~TOwnedFd();
+    TOwnedFd(const TOwnedFd&) = delete;
+    TOwnedFd& operator=(const TOwnedFd&) = delete;
+    int Get() const { return FFd; }
+
+private:
+    int FFd;
+};
+
 // The whole input of one codec run, whose length must be known before the
 // codec starts: a regular file is read by 1 MiB blocks as the codec asks for
 // bytes; standard input or any other kind of file is read whole first.
@@ -28,7 +41,6 @@ public:
     // TToolError naming the input when it cannot be opened or read, or holds
     // more than maxSize bytes.
     TCodecInput(const std::string& path, int64_t maxSize);
-    ~TCodecInput();
     TCodecInput(const TCodecInput&) = delete;
     TCodecInput& operator=(const TCodecInput&) = delete;
 
@@ -44,8 +56,8 @@ private:
     bool Refill();
 
     std::string FName;  // for messages
-    int FFd = -1;
-    bool FOwnsFd = false;
+    TOwnedFd FOpened;   // the file opened by path, if any
+    int FFd = -1;       // FOpened, or standard input
     bool FStreaming = false;  // a regular file read as the codec asks
     int64_t FSize = 0;
     std::vector<uint8_t> FBuffer;  // the current block, or the whole input

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 #include "tools/vopack/fd_io.h"
 #include "tools/vopack/report.h"
@@ -13,22 +14,16 @@ namespace {
 
 // Copies the file at path into fd. Throws TToolError naming the pack.
 void CopyFileInto(const std::string& path, int fd) {
-    const int source = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0) throw TToolError({path, "cannot open", SystemErrorText()});
+    const TOwnedFd source(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.Get() < 0) throw TToolError({path, "cannot open", SystemErrorText()});
     std::vector<uint8_t> block(kIoBlockSize);
     TBlockWriter writer(fd);
     for (;;) {
-        const ssize_t n = ::read(source, block.data(), block.size());
+        const ssize_t n = ::read(source.Get(), block.data(), block.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const std::string why = SystemErrorText();
-            ::close(source);
-            throw TToolError({path, "cannot read", why});
-        }
-        if (n == 0) break;
-        if (!writer.Write(block.data(), n)) break;
+        if (n < 0) throw TToolError({path, "cannot read", SystemErrorText()});
+        if (n == 0 || !writer.Write(block.data(), n)) break;
     }
-    ::close(source);
     if (!writer.Flush()) throw TToolError({path, "cannot copy the pack to change it", writer.ErrorText()});
 }
 
