@@ -17,15 +17,6 @@ namespace vorlane::vopack {
 
 namespace {
 
-// The index of a live entry the user named in pack; throws TToolError.
-int32_t FindEntryOrThrow(TVoPack& pack, const std::string& packPath, const std::string& userName) {
-    const TNameResult name = LookupName(userName);
-    if (!name.Name) throw TToolError({packPath, userName, name.Problem});
-    const int32_t index = pack.CheckFileName(*name.Name);
-    if (index < 0) throw TToolError({packPath, userName, "no such entry"});
-    return index;
-}
-
 // Copies the live entry at index of source into edit's pack under newName.
 // Throws TToolError; edit's pack is then to be dropped.
 void CopyEntry(TVoPack& source, const std::string& sourcePath, int32_t index, const std::string& newName,
@@ -68,7 +59,9 @@ int RunDelete(const TOptions& options) {
 int RunCopy(const TOptions& options) {
     TVoPack source(nullptr);
     OpenPackForReading(source, options.Pack, cmPackAll);
-    const int32_t index = FindEntryOrThrow(source, options.Pack, options.Names.at(0));
+    const TEntryLookup found = FindEntry(source, options.Names.at(0));
+    if (!found.Index) throw TToolError({options.Pack, options.Names.at(0), found.Problem});
+    const int32_t index = *found.Index;
 
     std::string newName = source.GetFileName(index).value_or("");
     if (!options.NewName.empty()) {

@@ -27,7 +27,8 @@ namespace {
 
 // A pack loaded for reading, with its progress shown.
 struct TReading {
-    TReading(const TOptions& options, TCrcMode mode) : Path(options.Pack), Bar(TProgressBar::ProgressWanted(options.Quiet)) {
+    TReading(const TOptions& options, TCrcMode mode)
+        : Path(options.Pack), Bar(TProgressBar::ProgressWanted(options.Quiet)) {
         Label = "checking " + Path;
         ShowPackProgress(Pack, Bar, &Label);
         OpenPackForReading(Pack, Path, mode);
@@ -44,18 +45,10 @@ struct TReading {
 };
 
 // The index of the entry the user named; nullopt after reporting why not.
-std::optional<int32_t> FindEntry(TReading& reading, const std::string& userName) {
-    const TNameResult name = LookupName(userName);
-    if (!name.Name) {
-        ReportError({reading.Path, userName, name.Problem});
-        return std::nullopt;
-    }
-    const int32_t index = reading.Pack.CheckFileName(*name.Name);
-    if (index < 0) {
-        ReportError({reading.Path, userName, "no such entry"});
-        return std::nullopt;
-    }
-    return index;
+std::optional<int32_t> FindNamedEntry(TReading& reading, const std::string& userName) {
+    const TEntryLookup found = FindEntry(reading.Pack, userName);
+    if (!found.Index) ReportError({reading.Path, userName, found.Problem});
+    return found.Index;
 }
 
 // Writes one entry into directory; false after reporting why it was not
@@ -108,7 +101,7 @@ int RunExtract(const TOptions& options) {
                 allWritten &= ExtractEntry(reading, index, options.Directory);
     }
     for (const std::string& userName : options.Names) {
-        const std::optional<int32_t> index = FindEntry(reading, userName);
+        const std::optional<int32_t> index = FindNamedEntry(reading, userName);
         allWritten &= index && ExtractEntry(reading, *index, options.Directory);
     }
     return allWritten ? kExitSuccess : kExitFailure;
@@ -116,7 +109,7 @@ int RunExtract(const TOptions& options) {
 
 int RunCat(const TOptions& options) {
     TReading reading(options, cmPackAll);
-    const std::optional<int32_t> index = FindEntry(reading, options.Names.at(0));
+    const std::optional<int32_t> index = FindNamedEntry(reading, options.Names.at(0));
     if (!index) return kExitFailure;
     const std::string name = reading.Pack.GetFileName(*index).value_or("");
     if (const std::string problem = EntryReadProblem(reading.Pack, *index, name); !problem.empty())

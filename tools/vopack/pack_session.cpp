@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tools/vopack/entry_names.h"
 #include "tools/vopack/fd_io.h"
 #include "tools/vopack/report.h"
 
@@ -35,6 +36,14 @@ void OpenPackForReading(TVoPack& pack, const std::string& path, TCrcMode mode) {
     pack.SetCrcMode(mode);
     if (!pack.LoadPack(path))
         throw TToolError({path, "not a pack, or damaged"});
+}
+
+TEntryLookup FindEntry(const TVoPack& pack, std::string_view userName) {
+    const TNameResult name = LookupName(userName);
+    if (!name.Name) return {std::nullopt, name.Problem};
+    const int32_t index = pack.CheckFileName(*name.Name);
+    if (index < 0) return {std::nullopt, "no such entry"};
+    return {index, {}};
 }
 
 void ShowPackProgress(TVoPack& pack, TProgressBar& bar, const std::string* label) {

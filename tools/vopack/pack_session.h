@@ -11,7 +11,9 @@
 // pack is refused rather than rewritten with a fresh CRC over the damage.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "pack/vopack.h"
 #include "tools/vopack/progress_bar.h"
@@ -22,6 +24,14 @@ namespace vorlane::vopack {
 // Loads path into pack (which must be closed) for reading with mode as its
 // CrcMode during the load. Throws TToolError naming the pack.
 void OpenPackForReading(TVoPack& pack, const std::string& path, TCrcMode mode);
+
+// The index of the live entry a user named (UTF-8 on the command line), or
+// why there is none ("no such entry", or why the name cannot be one).
+struct TEntryLookup {
+    std::optional<int32_t> Index;
+    std::string Problem;
+};
+[[nodiscard]] TEntryLookup FindEntry(const TVoPack& pack, std::string_view userName);
 
 // Shows the pack's OnProgress reports on bar under *label (which the caller
 // keeps up to date and alive while the pack reports).
