@@ -22,7 +22,11 @@ bool TBWTDecode::AllocWork(int maxBlock) {
     if (Active()) return true;
     if (maxBlock < 1 || maxBlock > bwt::kMaxBlock) return false;
     FNext = AllocateWorkArray<uint32_t>(maxBlock);
-    if (!FNext) return false;
+    FPrevious = AllocateWorkArray<uint32_t>(maxBlock);
+    if (!FNext || !FPrevious) {
+        FreeWork();
+        return false;
+    }
     FMaxBlock = maxBlock;
     return true;
 }
@@ -30,6 +34,7 @@ bool TBWTDecode::AllocWork(int maxBlock) {
 void TBWTDecode::FreeWork() {
     FMaxBlock = 0;
     FNext.reset();
+    FPrevious.reset();
 }
 
 bool TBWTDecode::DecodeBlock(const uint8_t* src, uint8_t* dst, int srcLength) {
@@ -39,26 +44,39 @@ bool TBWTDecode::DecodeBlock(const uint8_t* src, uint8_t* dst, int srcLength) {
     if (index >= n) return false;
     const uint8_t* const lastColumn = src + bwt::kLastColumnOffset;
 
-    // The rotations that start with byte v fill one bucket of the sorted
-    // order, in the order of the rotations that v precedes.
-    std::array<int, 256> bucketEnd{};
-    for (int j = 0; j < n; ++j) ++bucketEnd[lastColumn[j]];
+    // The rotation at sorted position j is preceded by v = lastColumn[j], so
+    // the rotation one byte back starts with v: it takes the next place of
+    // v's bucket, the buckets holding their rotations in the order of the
+    // rotations that v precedes.
+    std::array<int, 256> bucketStart{};
+    for (int j = 0; j < n; ++j) ++bucketStart[lastColumn[j]];
     int sum = 0;
-    for (int& end : bucketEnd) {
-        sum += end;
-        end = sum;
+    for (int& start : bucketStart) {
+        const int count = start;
+        start = sum;
+        sum += count;
     }
     uint32_t* const next = FNext.get();
-    for (int j = n - 1; j >= 0; --j) {
+    uint32_t* const previous = FPrevious.get();
+    for (int j = 0; j < n; ++j) {
         const uint8_t v = lastColumn[j];
-        next[--bucketEnd[v]] = (static_cast<uint32_t>(j) << 8) | v;
+        const int at = bucketStart[v]++;
+        next[at] = (static_cast<uint32_t>(j) << 8) | v;
+        previous[j] = (static_cast<uint32_t>(at) << 8) | v;
     }
 
-    uint32_t entry = next[index];
-    for (int i = 0; i < n; ++i) {
-        dst[i] = static_cast<uint8_t>(entry);
-        entry = next[entry >> 8];
+    // Two walks from the block itself, one forward for the first half and
+    // one backward for the second, so that two table reads are in flight.
+    const int half = n / 2;
+    uint32_t forward = next[index];
+    uint32_t backward = previous[index];
+    for (int i = 0; i < half; ++i) {
+        dst[i] = static_cast<uint8_t>(forward);
+        forward = next[forward >> 8];
+        dst[n - 1 - i] = static_cast<uint8_t>(backward);
+        backward = previous[backward >> 8];
     }
+    if (n % 2 != 0) dst[half] = static_cast<uint8_t>(forward);
     return true;
 }
 

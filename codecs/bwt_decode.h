@@ -17,7 +17,7 @@ namespace vorlane {
 
 class TBWTDecode {
 public:
-    // Takes the work table (4 bytes per block byte) for blocks of up to
+    // Takes the work tables (8 bytes per block byte) for blocks of up to
     // maxBlock <= bwt::kMaxBlock bytes; true at once when already done.
     // False when it cannot be allocated.
     bool AllocWork(int maxBlock = bwt::kMaxBlock);
@@ -32,10 +32,12 @@ public:
 
 private:
     int FMaxBlock = 0;  // 0 until AllocWork
-    // For each sorted position: the sorted position of the rotation one byte
-    // further on (bits 8 and up) and the byte that rotation follows (bits
-    // 0-7), so each output byte costs one table read.
+    // For each sorted position, packed as (position << 8) | byte: the
+    // rotation one byte further on and the byte it follows (FNext), and the
+    // rotation one byte back and the byte this one follows (FPrevious).
+    // Each output byte costs one table read.
     TWorkArray<uint32_t> FNext;
+    TWorkArray<uint32_t> FPrevious;
 };
 
 }  // namespace vorlane

@@ -173,7 +173,8 @@ const int32_t* TBWTSuffixSort::Sort(const uint8_t* text, int n) {
     assert(n >= 1 && n <= FMaxLength);
     for (int i = 0; i < n; ++i) FText[i] = static_cast<uint16_t>(text[i] + 1);
     FText[n] = 0;
-    InducedSort(FText.get(), FSuffixes.get(), n + 1, kByteAlphabet, {FTypes.get(), FLms.get(), FCounts.get(), FBuckets.get()});
+    const TSaisArena arena{FTypes.get(), FLms.get(), FCounts.get(), FBuckets.get()};
+    InducedSort(FText.get(), FSuffixes.get(), n + 1, kByteAlphabet, arena);
     return FSuffixes.get() + 1;  // entry 0 is the sentinel's empty suffix
 }
 

@@ -9,11 +9,6 @@ namespace vorlane {
 
 namespace {
 
-// The search table maps the top 9 bits of a cumulative value to the lowest
-// symbol whose range reaches into that slot; one more entry closes the last
-// slot.
-constexpr int kSearchBits = 9;
-constexpr int kSearchSlots = 1 << kSearchBits;
 constexpr int kMaxTotalBits = 15;  // the total must fit the 16-bit tables
 
 bool UsableStart(std::span<const int> start, int symbolCount, int total) {
@@ -37,15 +32,11 @@ bool TFrequencyModel::Init(int symbolCount, int totalBits, int targetInterval, s
     if (symbolCount > total / 2) return false;
     FSymbolCount = symbolCount;
     FTargetInterval = targetInterval;
-    FSearchShift = std::max(totalBits - kSearchBits, 0);
     try {
         FCumulative.assign(symbolCount + 1, 0);
         FCount.assign(symbolCount + 1, 0);
         FCumulative[symbolCount] = static_cast<uint16_t>(total);
-        if (!encodingSide) {
-            FSearch.assign(kSearchSlots + 1, 0);
-            FSearch[kSearchSlots] = static_cast<uint16_t>(symbolCount - 1);
-        }
+        if (!encodingSide) FSymbolOf.assign(total, 0);
     } catch (const std::bad_alloc&) {
         Release();
         return false;
@@ -102,17 +93,12 @@ void TFrequencyModel::Rescale() {
     FIncrement = missing / FRescaleInterval;
     FNextLeft = missing % FRescaleInterval;
     FLeft = FRescaleInterval - FNextLeft;
-    if (!FSearch.empty()) RebuildSearchTable();
+    if (!FSymbolOf.empty()) RebuildSymbolTable();
 }
 
-// Walking down from the last symbol lets the lowest symbol of a shared slot
-// be the one that stays, which GetSymbol's binary search starts from.
-void TFrequencyModel::RebuildSearchTable() {
-    for (int s = FSymbolCount; s >= 1; --s) {
-        if (FCumulative[s] == FCumulative[s - 1]) continue;  // frequency 0 owns no slot
-        const int end = (FCumulative[s] - 1) >> FSearchShift;
-        const int start = FCumulative[s - 1] >> FSearchShift;
-        std::fill(FSearch.begin() + start, FSearch.begin() + end + 1, static_cast<uint16_t>(s - 1));
+void TFrequencyModel::RebuildSymbolTable() {
+    for (int s = 0; s < FSymbolCount; ++s) {
+        std::fill(FSymbolOf.begin() + FCumulative[s], FSymbolOf.begin() + FCumulative[s + 1], static_cast<uint16_t>(s));
     }
 }
 
@@ -120,10 +106,10 @@ void TFrequencyModel::Release() {
     FActive = false;
     FCumulative.clear();
     FCount.clear();
-    FSearch.clear();
+    FSymbolOf.clear();
     FCumulative.shrink_to_fit();
     FCount.shrink_to_fit();
-    FSearch.shrink_to_fit();
+    FSymbolOf.shrink_to_fit();
 }
 
 }  // namespace vorlane

@@ -13,7 +13,9 @@
 // more, so together they add exactly what the halving removed.
 //
 // GetFreq, GetSymbol and Update are inline: the coders call them once per
-// symbol.
+// symbol. The decoding side keeps, for every cumulative value, the symbol
+// that owns it, rebuilt with the cumulative table: finding a symbol is one
+// load, with no search whose branches depend on the data.
 #pragma once
 
 #include <cassert>
@@ -35,10 +37,11 @@ public:
     // from startFrequencies (symbolCount values summing to the total; any
     // other table, or an empty one, means an even split) and a full
     // rescaling. Only the decoding side (encodingSide false) builds the
-    // search table GetSymbol needs. Returns false, with nothing kept, when allocation fails or the
-    // shape is unusable: symbolCount < 1, totalBits outside 1..15, or more
-    // symbols than half the total (every symbol must keep a frequency of at
-    // least 1 after halving).
+    // symbol table GetSymbol needs (2^totalBits entries). Returns false,
+    // with nothing kept, when allocation fails or the shape is unusable:
+    // symbolCount < 1, totalBits outside 1..15, or more symbols than half
+    // the total (every symbol must keep a frequency of at least 1 after
+    // halving).
     bool Init(int symbolCount, int totalBits, int targetInterval, std::span<const int> startFrequencies,
               bool encodingSide);
     // Starts the statistics again from startFrequencies (as in Init) with the
@@ -59,19 +62,8 @@ public:
     // The symbol whose range holds cumulative (0 <= cumulative < total);
     // decoding side only.
     int GetSymbol(uint32_t cumulative) const {
-        assert(!FSearch.empty() && cumulative < FCumulative[FSymbolCount]);
-        const uint32_t slot = cumulative >> FSearchShift;
-        int lo = FSearch[slot];
-        int hi = FSearch[slot + 1] + 1;
-        while (lo + 1 < hi) {
-            const int mid = (lo + hi) / 2;
-            if (cumulative < FCumulative[mid]) {
-                hi = mid;
-            } else {
-                lo = mid;
-            }
-        }
-        return lo;
+        assert(!FSymbolOf.empty() && cumulative < FCumulative[FSymbolCount]);
+        return FSymbolOf[cumulative];
     }
     // Counts one occurrence of symbol, rescaling first when the phase is over.
     void Update(int symbol) {
@@ -95,7 +87,7 @@ public:
 
 private:
     void FillEvenCounts();
-    void RebuildSearchTable();
+    void RebuildSymbolTable();
 
     bool FActive = false;
     int FSymbolCount = 0;
@@ -104,10 +96,9 @@ private:
     int FRescaleInterval = 0;
     int FTargetInterval = 0;
     int FIncrement = 0;
-    int FSearchShift = 0;
     std::vector<uint16_t> FCumulative;  // symbolCount + 1 entries; last = total
     std::vector<uint16_t> FCount;       // symbolCount + 1 entries; last unused
-    std::vector<uint16_t> FSearch;      // decoding side: kSearchSlots + 1 entries
+    std::vector<uint16_t> FSymbolOf;    // decoding side: total entries
 };
 
 }  // namespace vorlane

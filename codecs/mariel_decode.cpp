@@ -39,6 +39,7 @@
 #include "codecs/mariel_decode.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -80,30 +81,41 @@ constexpr int kBufferSlack = 32;
 constexpr int kGroupMarginMoreInput = kRefillMargin + kMaxGroupSize;
 constexpr int kGroupMarginLastInput = kMaxGroupSize;
 
-struct TMatchToken {
-    int Length;
-    int Offset;
-    int Size;  // stream bytes of the token
+// What a match token's code byte says, so that a token is read without
+// branches: length = Length + ((token >> 8) & LengthMask), offset = Offset +
+// ((token >> OffsetShift) & OffsetMask), with token the four stream bytes
+// from the code byte on, little-endian.
+struct TCodeInfo {
+    uint16_t Length;
+    uint16_t LengthMask;
+    uint16_t Offset;
+    uint8_t OffsetMask;
+    uint8_t OffsetShift;
+    uint8_t Size;  // stream bytes of the token
 };
 
-TMatchToken ReadMatchToken(const uint8_t* p) {
-    const uint8_t code = p[0];
+constexpr TCodeInfo DescribeCode(int code) {
     const int lengthCode = code >> kLengthCodeShift;
     const int offsetCode = code & kOffsetCodeMask;
-    int at = 1;
-    int length = lengthCode + 1;
-    if (lengthCode == kWordLengthCode) {
-        length = p[1] | p[2] << 8;
-        at = 3;
-    } else if (lengthCode == kByteLengthCode) {
-        length = p[1];
-        at = 2;
-    }
-    if (offsetCode < kFirstByteOffsetCode) return {length, offsetCode + 1, at};
-    return {length, (offsetCode - kFirstByteOffsetCode) * 256 + p[at], at + 1};
+    const int lengthBytes = lengthCode == kWordLengthCode ? 2 : lengthCode == kByteLengthCode ? 1 : 0;
+    const bool offsetByte = offsetCode >= kFirstByteOffsetCode;
+    return {
+        .Length = static_cast<uint16_t>(lengthBytes == 0 ? lengthCode + 1 : 0),
+        .LengthMask = static_cast<uint16_t>(lengthBytes == 2 ? 0xFFFF : lengthBytes == 1 ? 0xFF : 0),
+        .Offset = static_cast<uint16_t>(offsetByte ? (offsetCode - kFirstByteOffsetCode) * 256 : offsetCode + 1),
+        .OffsetMask = static_cast<uint8_t>(offsetByte ? 0xFF : 0),
+        .OffsetShift = static_cast<uint8_t>(8 + 8 * lengthBytes),
+        .Size = static_cast<uint8_t>(MatchTokenSize(static_cast<uint8_t>(code))),
+    };
 }
 
-uint32_t LoadFlags(const uint8_t* p) {
+constexpr auto kCodeTable = [] {
+    std::array<TCodeInfo, 256> table{};
+    for (int code = 0; code < 256; ++code) table[code] = DescribeCode(code);
+    return table;
+}();
+
+uint32_t LoadLE32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
@@ -118,9 +130,11 @@ void CopyBlocks(uint8_t* out, const uint8_t* source, const uint8_t* end) {
 
 // Appends length bytes at out, each the byte offset positions before it,
 // exactly as a forward byte loop would. Writes up to 15 bytes past the end.
-void CopyMatch(uint8_t* out, int offset, int length) {
+inline void CopyMatch(uint8_t* out, int offset, int length) {
     const uint8_t* const end = out + length;
-    if (offset >= 16) {
+    if (offset >= 16 && length <= 16) [[likely]] {
+        std::memcpy(out, out - offset, 16);
+    } else if (offset >= 16) {
         CopyBlocks<16>(out, out - offset, end);
     } else if (offset >= 8) {
         CopyBlocks<8>(out, out - offset, end);
@@ -134,7 +148,7 @@ void CopyMatch(uint8_t* out, int offset, int length) {
     }
 }
 
-// Where DecodeGroupTokens works: the unread input, the output, how far back
+// Where the token decoders work: the unread input, the output, how far back
 // a match may reach, and where decoding must stop to let the caller act.
 struct TDecodeCursor {
     const uint8_t* In;
@@ -144,43 +158,62 @@ struct TDecodeCursor {
     const uint8_t* Stop;
 };
 
-// Decodes tokens of the group with the given flag word from token on. With
-// kRestOfGroup it goes on to the end of the group or until Out reaches Stop,
-// trusting the caller that the whole group is buffered; otherwise it decodes
-// one token and checks every input byte. False on a corrupt token.
-template <bool kRestOfGroup>
-bool DecodeGroupTokens(TDecodeCursor& c, uint32_t flags, int& token) {
-    do {
-        const uint32_t rest = flags << token;
-        if ((rest & kFirstTokenBit) == 0) {
-            if constexpr (kRestOfGroup) {
-                // A run of literals is a run of stream bytes: one block copy.
-                const ptrdiff_t run = std::min<ptrdiff_t>(std::min(std::countl_zero(rest), kGroupTokens - token),
-                                                          c.Stop - c.Out);
-                std::memcpy(c.Out, c.In, kLiteralBlock);
-                c.Out += run;
-                c.In += run;
-                token += static_cast<int>(run);
-            } else {
-                if (c.In >= c.InEnd) return false;
-                *c.Out++ = *c.In++;
-                ++token;
-            }
-        } else {
-            if constexpr (!kRestOfGroup) {
-                if (c.In >= c.InEnd || c.InEnd - c.In < MatchTokenSize(*c.In)) return false;
-            }
-            const TMatchToken match = ReadMatchToken(c.In);
-            if (match.Offset == 0 || match.Offset > c.Out - c.Lowest || match.Length > kMaxDecodedLength) {
-                return false;
-            }
-            c.In += match.Size;
-            CopyMatch(c.Out, match.Offset, match.Length);
-            c.Out += match.Length;
-            ++token;
-        }
-    } while (kRestOfGroup && token < kGroupTokens && c.Out < c.Stop);
+// Decodes the match token at c.In. With kChecked it first makes sure the
+// token lies within the buffered input. False on a corrupt token.
+template <bool kChecked>
+bool DecodeMatch(TDecodeCursor& c) {
+    if constexpr (kChecked) {
+        if (c.In >= c.InEnd || c.InEnd - c.In < MatchTokenSize(*c.In)) return false;
+    }
+    // Reads up to three bytes past a short token: still buffered, or the
+    // buffer's slack; the masks drop them.
+    const uint32_t bytes = LoadLE32(c.In);
+    const TCodeInfo& info = kCodeTable[bytes & 0xFF];
+    const int length = info.Length + static_cast<int>((bytes >> 8) & info.LengthMask);
+    const int offset = info.Offset + static_cast<int>((bytes >> info.OffsetShift) & info.OffsetMask);
+    // Offset 0 wraps to the largest value and fails like a reach before the
+    // first output byte.
+    if (static_cast<size_t>(offset - 1) >= static_cast<size_t>(c.Out - c.Lowest) || length > kMaxDecodedLength) {
+        return false;
+    }
+    c.In += info.Size;
+    CopyMatch(c.Out, offset, length);
+    c.Out += length;
     return true;
+}
+
+// Decodes token number token of the group with this flag word, checking
+// every input byte. False on a corrupt or cut-short token.
+bool DecodeOneToken(TDecodeCursor& c, uint32_t flags, int& token) {
+    const bool isMatch = ((flags << token) & kFirstTokenBit) != 0;
+    ++token;
+    if (isMatch) return DecodeMatch<true>(c);
+    if (c.In >= c.InEnd) return false;
+    *c.Out++ = *c.In++;
+    return true;
+}
+
+// Decodes the group from token on (token < 32, c.Out < c.Stop) until its end
+// or until c.Out reaches c.Stop, trusting the caller that the whole group is
+// buffered. Literals come in runs, and a run of literal tokens is a run of
+// stream bytes: each run, even an empty one, is one block copy, so the loop
+// alternates runs and matches without branching on each token's kind.
+bool DecodeRestOfGroup(TDecodeCursor& c, uint32_t flags, int& token) {
+    // The flag word in the high half and a marker bit just below it: shifted
+    // left by token, its leading zeros are the literals before the next
+    // match, or all the group's remaining tokens when no match is left.
+    const uint64_t marked = uint64_t{flags} << 32 | uint64_t{1} << 31;
+    for (;;) {
+        const ptrdiff_t run = std::min<ptrdiff_t>(std::countl_zero(marked << token), c.Stop - c.Out);
+        std::memcpy(c.Out, c.In, kLiteralBlock);
+        c.Out += run;
+        c.In += run;
+        token += static_cast<int>(run);
+        if (token == kGroupTokens || c.Out >= c.Stop) return true;
+        if (!DecodeMatch<false>(c)) return false;
+        ++token;
+        if (token == kGroupTokens || c.Out >= c.Stop) return true;
+    }
 }
 
 }  // namespace
@@ -253,11 +286,10 @@ bool TMarielDecode::DecodeTokens() {
     uint32_t flags = FFlags;
     if (token == 0) {
         if (c.InEnd - c.In < kFlagWordSize) return false;
-        flags = LoadFlags(c.In);
+        flags = LoadLE32(c.In);
         c.In += kFlagWordSize;
     }
-    const bool ok = restOfGroup ? DecodeGroupTokens<true>(c, flags, token)
-                                : DecodeGroupTokens<false>(c, flags, token);
+    const bool ok = restOfGroup ? DecodeRestOfGroup(c, flags, token) : DecodeOneToken(c, flags, token);
     if (!ok) return false;
 
     FInputPosition += c.In - groupStart;

@@ -1,11 +1,11 @@
 #include "codecs/mariel_encode.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cstring>
 
 #include "codecs/mariel_format.h"
+#include "codecs/mariel_search.h"
 
 namespace vorlane {
 
@@ -21,9 +21,9 @@ constexpr int kStepSize = 16384;
 constexpr int kInBufferSize = kHistorySize + kWindowSize;
 constexpr int kKeptOnSlide = kInBufferSize - kStepSize;
 static_assert(kStepSize + kMaxEncodedLength <= kWindowSize);
-// Match extension compares 8 bytes at a time and may look up to 7 bytes past
-// its limit (the result is clamped); the key of the last input position takes
-// one byte past the input. Neither byte changes what is written.
+// The search reads up to 7 bytes past its limit (mariel_search.h) and the
+// index takes three bytes at every position, so up to two past the input.
+// Neither changes what is written.
 constexpr int kInBufferSlack = 16;
 
 // One step codes at most kStepSize bytes before its last token: at most one
@@ -32,36 +32,6 @@ constexpr int kInBufferSlack = 16;
 constexpr int kOutBufferSize = 18944;
 static_assert(kStepSize + kFlagWordSize * (kStepSize / kGroupTokens + 1) + kMaxMatchTokenSize +
                   kMaxGroupSize <= kOutBufferSize);
-
-// The search gives up looking for longer matches once it has one this long.
-constexpr int kGoodEnoughLength = 1024;
-
-uint16_t KeyAt(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-uint64_t Load64(const uint8_t* p) {
-    uint64_t value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
-// Index of the first differing byte of two 8-byte loads (x = a ^ b, x != 0).
-int FirstDifferentByte(uint64_t x) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return std::countr_zero(x) / 8;
-    } else {
-        return std::countl_zero(x) / 8;
-    }
-}
-
-// Length of the common prefix of a and b, at least start (bytes before start
-// are known equal) and at most limit. Reads up to 7 bytes past limit.
-int MatchLength(const uint8_t* a, const uint8_t* b, int start, int limit) {
-    for (int m = start; m < limit; m += 8) {
-        const uint64_t diff = Load64(a + m) ^ Load64(b + m);
-        if (diff != 0) return std::min(m + FirstDifferentByte(diff), limit);
-    }
-    return limit;
-}
 
 // Writes the code byte and extensions of a match; returns the end.
 uint8_t* PutMatch(uint8_t* out, int length, int offset) {
@@ -152,17 +122,18 @@ void TMarielEncode::CodeStep() {
 
     for (;;) {
         const uint8_t* cursor = window + (position - inputBase);
-        const TMatch match = HushSearch(cursor, position);
+        const TMarielMatch match = FindMarielMatch(FHush, FInBuffer.get(), inputBase - kHistorySize, position,
+                                                   std::min(inputSize - position, kMaxEncodedLength));
         if (match.Length > 0) {
             // Every match found is at least 2 bytes long and so never codes
             // longer than the bytes it stands for: it is always taken.
             flags |= mask;
             out = PutMatch(out, match.Length, match.Offset);
             for (const int end = position + match.Length; position < end; ++position, ++cursor) {
-                FHush.Insert(KeyAt(cursor), position);
+                FHush.Insert(cursor, position);
             }
         } else {
-            FHush.Insert(KeyAt(cursor), position);
+            FHush.Insert(cursor, position);
             *out++ = *cursor;
             ++position;
         }
@@ -191,33 +162,6 @@ void TMarielEncode::CodeStep() {
     FFlags = flags;
     FMask = mask;
     FTokenCount = tokenCount;
-}
-
-TMarielEncode::TMatch TMarielEncode::HushSearch(const uint8_t* cursor, int position) const {
-    TMatch best;
-    const int available = FInputSize - position;
-    if (available < 2) return best;
-    const int limit = std::min(available, kMaxEncodedLength);
-    int bestLength = 0;
-    // Newest first, so of equally long matches the nearest is kept. The index
-    // holds only the last kMaxOffset positions, so every offset is in range.
-    for (TMarielHush::TNode node = FHush.First(KeyAt(cursor)); node != TMarielHush::kNone;
-         node = FHush.Next(node)) {
-        const int offset = position - node;
-        assert(offset >= 1 && offset <= kMaxOffset);
-        const uint8_t* const candidate = cursor - offset;
-        // A longer match must agree at the current best length too; most
-        // candidates fail here without a full comparison.
-        if (bestLength > 0 && candidate[bestLength] != cursor[bestLength]) continue;
-        const int length = MatchLength(cursor, candidate, 2, limit);
-        if (length > bestLength) {
-            bestLength = length;
-            best = {static_cast<uint16_t>(length), static_cast<uint16_t>(offset)};
-            // Nothing can beat the limit; beyond kGoodEnoughLength we stop.
-            if (length > kGoodEnoughLength || length == limit) break;
-        }
-    }
-    return best;
 }
 
 void TMarielEncode::ReadInBuffer() {

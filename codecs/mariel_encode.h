@@ -45,11 +45,6 @@ public:
 
 private:
     friend class TCodecBase;
-    struct TMatch {
-        uint16_t Length = 0;  // 0: no match
-        uint16_t Offset = 0;
-    };
-
     bool CreateBuffer() noexcept;
     void ReleaseBuffer() noexcept;
     bool Initialize();
@@ -61,9 +56,6 @@ private:
     void ReadInBuffer();
     void WriteOutBuffer();
     void ProgressCallBack() const { ReportProgress(FInputPosition); }
-    // The best match for the input at cursor, which is input position
-    // position; Length 0 when there is none.
-    TMatch HushSearch(const uint8_t* cursor, int position) const;
 
     std::unique_ptr<uint8_t[]> FInBuffer;
     std::unique_ptr<uint8_t[]> FOutBuffer;

@@ -7,7 +7,7 @@ namespace vorlane {
 
 namespace {
 
-constexpr int kKeyCount = 65536;
+constexpr int kTwoKeyCount = 65536;
 
 }  // namespace
 
@@ -16,9 +16,10 @@ bool TMarielHush::Allocate(int nodeCount) noexcept {
     if (nodeCount <= 0 || nodeCount > (1 << 30)) return false;
     int32_t ringSize = 1;
     while (ringSize < nodeCount) ringSize <<= 1;
-    FHeads.reset(new (std::nothrow) TNode[kKeyCount]);
-    FOlder.reset(new (std::nothrow) TNode[ringSize]);
-    if (!FHeads || !FOlder) {
+    FTwoHeads.reset(new (std::nothrow) TNode[kTwoKeyCount]);
+    FThreeHeads.reset(new (std::nothrow) TNode[1 << kThreeHashBits]);
+    FLinks.reset(new (std::nothrow) TLinks[ringSize]);
+    if (!FTwoHeads || !FThreeHeads || !FLinks) {
         Release();
         return false;
     }
@@ -29,17 +30,20 @@ bool TMarielHush::Allocate(int nodeCount) noexcept {
 }
 
 void TMarielHush::Release() noexcept {
-    FHeads.reset();
-    FOlder.reset();
+    FTwoHeads.reset();
+    FThreeHeads.reset();
+    FLinks.reset();
     FRingMask = 0;
     FNodeCount = 0;
 }
 
 void TMarielHush::Clear() noexcept {
     if (!IsActive()) return;
-    std::fill_n(FHeads.get(), kKeyCount, kNone);
-    std::fill_n(FOlder.get(), FRingMask + 1, kNone);
+    std::fill_n(FTwoHeads.get(), kTwoKeyCount, kNone);
+    std::fill_n(FThreeHeads.get(), 1 << kThreeHashBits, kNone);
+    std::fill_n(FLinks.get(), FRingMask + 1, TLinks{{kNone, kNone, kNone, kNone}});
     FNewest = kNone;
+    FFirst = kNone;
     FOldest = std::numeric_limits<int32_t>::max();
 }
 

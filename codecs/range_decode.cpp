@@ -24,10 +24,20 @@ public:
         FLow = FBuffer >> (8 - kStartBits);
     }
 
-    // The cumulative value the next symbol covers, below kTotal.
-    uint32_t DecodeCumulative() {
+    // Starts decoding the next symbol: renormalises and fixes the unit that
+    // the cumulative value is measured in.
+    void BeginSymbol() {
         Normalize();
         FUnit = FRange >> kTotalBits;
+    }
+
+    // Whether the next symbol's cumulative value is below bound (at most
+    // kTotal): floor(low / unit) < bound exactly when low < unit * bound,
+    // which saves the division for the most frequent symbol.
+    bool CumulativeBelow(uint32_t bound) const { return FLow < FUnit * bound; }
+
+    // The cumulative value the next symbol covers, below kTotal.
+    uint32_t Cumulative() const {
         const uint32_t value = FLow / FUnit;
         return (value >> kTotalBits) ? kTotal - 1 : value;
     }
@@ -99,7 +109,8 @@ bool TRangeDecode::DecodeBlock(const uint8_t* src, uint8_t* dst, int srcLength, 
         TBlockDecoder coder(src, srcLength);
         int written = 0;
         while (written < dstCapacity && !coder.Exhausted()) {
-            const int symbol = FModel.GetSymbol(coder.DecodeCumulative());
+            coder.BeginSymbol();
+            const int symbol = coder.CumulativeBelow(FModel.GetFreq(0).Freq) ? 0 : FModel.GetSymbol(coder.Cumulative());
             if (symbol == kEndOfBlock) break;
             dst[written++] = static_cast<uint8_t>(symbol);
             coder.Consume(FModel.GetFreq(symbol));

@@ -6,7 +6,13 @@ namespace vorlane {
 
 TVoPack::TVoPack(TComponent* owner) : TComponent(owner) {}
 
-TVoPack::~TVoPack() { EndPack(); }
+TVoPack::~TVoPack() {
+    // The handler usually belongs to the owner, which is already partly torn
+    // down when it destroys its components: the last write-back reports
+    // nothing.
+    FOnProgress = nullptr;
+    EndPack();
+}
 
 void TVoPack::SetReadOnly(bool readOnly) {
     if (!GetPackOpen()) FReadOnly = readOnly;

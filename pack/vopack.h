@@ -10,11 +10,12 @@
 // the pack that is open, except NewPack while ReadOnly, which refuses before
 // touching it. EndPack writes only a pack whose in-memory state was changed.
 //
-// Failure: operations report by their result (false, nullopt, 0, -1) and never
-// throw; stream errors are absorbed. The one message shown is the pack-CRC
-// mismatch on load under cmPackAll ("Packﾌｧｲﾙが壊れています。", caption
-// "CRCｴﾗｰ", stop icon, through Application().MessageBox). A load never
-// allocates more than the stream holds.
+// Failure: operations report by their result (false, nullopt, null, 0, -1)
+// and never throw; stream errors are absorbed. Messages shown: a CRC mismatch
+// ("Packﾌｧｲﾙが壊れています。", caption "CRCｴﾗｰ", stop icon, through
+// Application().MessageBox) on load under cmPackAll and on an entry open
+// under cmEachFile; AddFile's failures, through Application().ShowException.
+// A load never allocates more than the stream holds.
 //
 // One thread at a time: all operations share one stream position and one
 // CRC table. OnProgress handlers run synchronously inside the operation.
@@ -44,7 +45,8 @@ public:
 
     // ReadOnly true, CrcMode cmNon, no pack open, no progress handler.
     explicit TVoPack(TComponent* owner);
-    // Ends an open pack (writing it back if it was changed).
+    // Ends an open pack (writing it back if it was changed), without calling
+    // OnProgress.
     ~TVoPack() override;
 
     // --- Opening and finishing -------------------------------------------
@@ -143,8 +145,9 @@ public:
     // than kMaxNameLength or names a deleted entry, the record lies (negative
     // Size or DSize, or the bytes the open or its reads would take do not
     // lie inside the data area), the decoder fails or the stored bytes
-    // cannot be read whole, or memory is short. The memory a decoding open
-    // takes grows with what the decoder writes, never beyond Size.
+    // cannot be read whole, or memory is short. The memory copy grows with
+    // what the decoder writes, so a Size the stored bytes do not decode to
+    // costs nothing.
     // The caller releases the handle with Vofclose.
     VoFILE* VofopenComp(std::string_view name, bool decode);
     // VofopenComp(name, true).

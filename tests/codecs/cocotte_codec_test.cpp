@@ -73,7 +73,8 @@ TEST(CocotteCodec, RoundTripsEveryKindOfData) {
         for (const auto& [kind, input] : kInputs) {
             SCOPED_TRACE(testing::Message() << kind << ", " << size << " bytes");
             for (const bool little : {false, true}) {
-                const TCodecRun encoded = little ? EncodeAll<TCocotteLEEncode>(input) : EncodeAll<TCocotteEncode>(input);
+                const TCodecRun encoded =
+                    little ? EncodeAll<TCocotteLEEncode>(input) : EncodeAll<TCocotteEncode>(input);
                 ASSERT_TRUE(encoded.Ok);
                 ASSERT_LE(static_cast<int64_t>(encoded.Output.size()),
                           CocotteEncodeBound(static_cast<int64_t>(size), little ? 8192 : 32768));

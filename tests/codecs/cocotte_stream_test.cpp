@@ -146,7 +146,10 @@ TEST(CocotteStream, TruncatedAndDamagedStreamsStayInBounds) {
     input.insert(input.end(), noise.begin(), noise.end());
     const Bytes stream = EncodeAll<TCocotteLEEncode>(input).Output;
     const int size = static_cast<int>(input.size());
-    ASSERT_EQ(RecordHeaders(stream), (std::vector<TRecordHeader>{{RecordHeaders(stream)[0].RecordLength, 8192}, {606, 600}}));
+    const std::vector<TRecordHeader> headers = RecordHeaders(stream);
+    ASSERT_EQ(headers.size(), 2u);
+    ASSERT_EQ(headers[0].BlockLength, 8192);
+    ASSERT_EQ(headers[1], (TRecordHeader{606, 600}));
 
     for (size_t cut = 0; cut < stream.size(); ++cut) {
         const TCodecRun run = DecodeAll<TCocotteDecode>(Bytes(stream.begin(), stream.begin() + cut), size);

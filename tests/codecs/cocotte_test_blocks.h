@@ -41,7 +41,9 @@ inline Bytes RunBytes(std::mt19937& random, size_t size, int alphabet, double me
 
 // bytes with `changes` of its bytes replaced at random places.
 inline Bytes WithChanges(std::mt19937& random, Bytes bytes, int changes) {
-    for (int i = 0; i < changes && !bytes.empty(); ++i) bytes[random() % bytes.size()] ^= static_cast<uint8_t>(1 + random() % 255);
+    for (int i = 0; i < changes && !bytes.empty(); ++i) {
+        bytes[random() % bytes.size()] ^= static_cast<uint8_t>(1 + random() % 255);
+    }
     return bytes;
 }
 

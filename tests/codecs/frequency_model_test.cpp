@@ -20,7 +20,9 @@ std::vector<uint32_t> CumulativeTable(const TFrequencyModel& model) {
 
 class StartedModel : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(FModel.Init(kSymbolCount, kTotalBits, kTargetInterval, kStartingFrequencies, false)); }
+    void SetUp() override {
+        ASSERT_TRUE(FModel.Init(kSymbolCount, kTotalBits, kTargetInterval, kStartingFrequencies, false));
+    }
     TFrequencyModel FModel;
 };
 

@@ -156,6 +156,23 @@ TEST(MarielEncode, MatchesTheReferenceByteForByte) {
         for (int i = 0; i < mutations; ++i) bytes[random() % size] = static_cast<uint8_t>(random());
         return bytes;
     };
+    // Runs of one byte value, of lengths up to a few thousand, between short
+    // stretches of other bytes: the cases where long runs meet the window's
+    // edge, the 1024 stop and the limit.
+    const auto runs = [&](size_t size) {
+        const uint32_t longest = 1 + random() % 3000;
+        TBytes bytes;
+        while (bytes.size() < size) {
+            const uint32_t length = 1 + random() % longest;
+            if (random() % 4 == 0) {
+                for (uint32_t i = 0; i < length % 50; ++i) bytes.push_back(static_cast<uint8_t>(random() % 4));
+            } else {
+                bytes.insert(bytes.end(), length, static_cast<uint8_t>(random() % 3));
+            }
+        }
+        bytes.resize(size);
+        return bytes;
+    };
     for (int round = 0; round < 6; ++round) {
         const size_t size = 1 + random() % 70000;
         std::vector<std::pair<std::string, TBytes>> inputs = {
@@ -163,7 +180,8 @@ TEST(MarielEncode, MatchesTheReferenceByteForByte) {
             {"small alphabet", RandomBytes(random, size, 2 + round)},
             {"text", text(size)},
             {"periodic", periodic(size, 1 + random() % 1600, round * 3)},
-            {"runs", periodic(size, 1 + random() % 9, 50)},
+            {"short periods", periodic(size, 1 + random() % 9, 50)},
+            {"runs", runs(size)},
         };
         // Mixed: pieces of all of the above.
         TBytes mixed;

@@ -41,7 +41,9 @@ protected:
     }
 
     Bytes Encode(const Bytes& block) { return EncodeWith(FEncoder, block); }
-    Bytes Decode(const Bytes& coded, size_t capacity) { return DecodeWith(FDecoder, coded, static_cast<int>(capacity)); }
+    Bytes Decode(const Bytes& coded, size_t capacity) {
+        return DecodeWith(FDecoder, coded, static_cast<int>(capacity));
+    }
 
     TRangeEncode FEncoder;
     TRangeDecode FDecoder;

@@ -50,14 +50,18 @@ TEST_F(PackLifecycle, NewPackFinishedIsTheEmptyPack) {
     EXPECT_TRUE(messages->Messages.empty());
 }
 
-// Whoever ends the pack, the owner or its own destructor, finishes it.
+// Whoever ends the pack, the owner or its own destructor, finishes it, and
+// reports no progress to a handler whose owner may be half gone.
 TEST_F(PackLifecycle, DestructionFinishesAnOpenPack) {
+    int calls = 0;
     {
         TVoPack pack(nullptr);
         pack.SetReadOnly(false);
         ASSERT_TRUE(pack.NewPack(FPath));
+        pack.SetOnProgress([&calls](TVoPack*) { ++calls; });
     }
     EXPECT_EQ(ReadFileBytes(FPath), kEmptyPack);
+    EXPECT_EQ(calls, 0);
 
     const std::string owned = FDir.Path("owned.VoPack");
     auto* owner = new TComponent(nullptr);
