@@ -11,7 +11,8 @@
 // - the length is 3 to 65538 (n = 1 to 65536);
 // - the primary index is below n (a larger one would start the walk outside
 //   the table).
-// Any last column is then safe: the walk below is a permutation of 0..n-1.
+// Any last column is then safe: both walks below follow permutations of
+// 0..n-1.
 #include "codecs/bwt_decode.h"
 
 #include <array>

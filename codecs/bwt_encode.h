@@ -41,8 +41,9 @@ namespace vorlane {
 
 class TBWTEncode {
 public:
-    // Takes the work arrays (about 30 bytes per block byte, 2 MB for the
-    // largest blocks) for blocks of up to maxBlock <= bwt::kMaxBlock bytes;
+    // Takes the work arrays (46 bytes per block byte, 3 MB for the largest
+    // blocks; periodic blocks alone touch 20 of them) for blocks of up to
+    // maxBlock <= bwt::kMaxBlock bytes;
     // true at once when already done. False when they cannot be allocated,
     // with nothing kept.
     bool AllocWork(int maxBlock = bwt::kMaxBlock);
