@@ -1,11 +1,15 @@
 // CRC throughput over the corpus: the sliced UpDateCrc of the pack against
-// the classic byte-at-a-time table loop it replaces.
+// the classic byte-at-a-time table loop it replaces, and against zlib's
+// crc32 as an outside yardstick (a 32-bit CRC, so the bytes per second
+// compare, not the values).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "bench/corpus.h"
 #include "pack/crc.h"
@@ -19,6 +23,12 @@ uint16_t ByteLoopCrc(const TCrcCheck& check, const std::vector<uint8_t>& bytes) 
     uint16_t crc = vorlane::kCrcStart;
     for (const uint8_t b : bytes) crc = static_cast<uint16_t>(table[(crc ^ b) & 0xFF] ^ (crc >> 8));
     return crc;
+}
+
+// zlib takes a uInt length; the corpus files are far below 4 GiB, so one call
+// covers a whole file.
+uLong ZlibCrc32(const TCrcCheck&, const std::vector<uint8_t>& bytes) {
+    return crc32(crc32(0L, Z_NULL, 0), bytes.data(), static_cast<uInt>(bytes.size()));
 }
 
 template <typename Compute>
@@ -39,6 +49,9 @@ const bool kRegistered = [] {
         });
         benchmark::RegisterBenchmark(("BM_CrcByteLoop/" + std::string(file)).c_str(), [bytes](benchmark::State& state) {
             RunOver(state, *bytes, ByteLoopCrc);
+        });
+        benchmark::RegisterBenchmark(("BM_ZlibCrc32/" + std::string(file)).c_str(), [bytes](benchmark::State& state) {
+            RunOver(state, *bytes, ZlibCrc32);
         });
     }
     return true;
