@@ -266,7 +266,7 @@ TEST_F(MainFormTest, GetInstallDirRules) {
         {"\"/games/ソ\"", "/games/ソ/"},
         {"\"C:\\\\Games\\\\\"", "C:\\Games\\/"},  // a backslash is no separator here
         {"\"/\"", "/"},
-        {"hex(2):2f,00,67,00,00,00", "/g/"},
+        {"hex(2):2f,67,00", "/g/"},             // 8-bit text in this file format
         {"\"\"", ""},
         {"", ""},                                 // no value
         {"dword:00000001", ""},                   // not a string
@@ -380,10 +380,11 @@ TEST_F(MainFormTest, FailuresAtAnEntryKeepWhatWasThere) {
         EXPECT_EQ(Log, expected);
         EXPECT_EQ(FileBytes(Game("First.txt")), Bytes("first"));
         EXPECT_FALSE(std::filesystem::exists(Game("Third.txt")));
-        if (c.directoryInTheWay)
+        if (c.directoryInTheWay) {
             EXPECT_TRUE(std::filesystem::exists(Game(target) + "/kept"));
-        else if (target.find_first_of("/\\") == std::string::npos)
+        } else if (target.find_first_of("/\\") == std::string::npos) {
             EXPECT_EQ(FileBytes(Game(target)), Bytes("old"));
+        }
         for (const std::string& name : GameFiles()) EXPECT_NE(name.rfind(".tarvolen-update-", 0), 0u) << name;
     }
 }
