@@ -4,8 +4,10 @@
 #include <FL/Fl_Progress.H>
 #include <FL/x.H>
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui_fltk.h"
@@ -45,6 +47,7 @@ private:
     std::vector<TClickTarget> FTargets;          // one per button, stable addresses
     std::map<std::string_view, Fl_Progress*, std::less<>> FProgressBars;
     const TClickHandler* FOnClick = nullptr;
+    std::exception_ptr FError;  // thrown by a handler, rethrown by Run
     TCursor FCursor = crDefault;
 };
 
@@ -112,11 +115,21 @@ void TFltkFormView::Run(const TClickHandler& onClick) {
     FWindow.show();
     while (FWindow.shown()) Fl::wait();
     FOnClick = nullptr;
+    if (FError) std::rethrow_exception(std::exchange(FError, nullptr));
 }
 
+// An exception must not unwind through FLTK's event code: it closes the form
+// and leaves Run from there.
 void TFltkFormView::OnButton(Fl_Widget*, void* data) {
     const auto* target = static_cast<TClickTarget*>(data);
-    if (target->View->FOnClick && !target->Handler.empty()) (*target->View->FOnClick)(target->Handler);
+    TFltkFormView* view = target->View;
+    if (!view->FOnClick || target->Handler.empty()) return;
+    try {
+        (*view->FOnClick)(target->Handler);
+    } catch (...) {
+        view->FError = std::current_exception();
+        view->FWindow.hide();
+    }
 }
 
 // The window manager's close button closes the form; Escape, which FLTK
