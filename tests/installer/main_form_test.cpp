@@ -350,10 +350,15 @@ TEST_F(MainFormTest, FailuresAtAnEntryKeepWhatWasThere) {
         bool directoryInTheWay;
         int64_t failFrom;  // reads of the pack from here fail after the load
         TLog boxes;
+        bool throwOnSeek = false;  // and seeks there throw
     };
+    TTestEntry lying = {"Second.bin", second, 0, true};
+    lying.ClaimedSize = 0x100000;  // more than the pack holds
     const Case cases[] = {
         {"a directory in the way", {"Second.bin", second}, true, -1, {}},
         {"short read of a stored entry", {"Second.bin", second}, false, 16 + 16, {}},
+        {"an entry that cannot be opened", lying, false, -1, {}},
+        {"a seek that throws while an entry is decoded", {"Second.bin", second, 0, true}, false, 16 + 16, {}, true},
         {"unsafe name ..", {"..", second}, false, -1, {"box [Tarvolen Viziveg] ファイル名..が不正です。. (stop)"}},
         {"unsafe name .", {".", second}, false, -1, {"box [Tarvolen Viziveg] ファイル名.が不正です。. (stop)"}},
         {"unsafe name a/b", {"a/b", second}, false, -1, {"box [Tarvolen Viziveg] ファイル名a/bが不正です。. (stop)"}},
@@ -372,7 +377,8 @@ TEST_F(MainFormTest, FailuresAtAnEntryKeepWhatWasThere) {
         Log.clear();
         TTestMainForm form(View, Log);
         form.PackBytes = BuildTestPack({first, c.entry, {"Third.txt", Bytes("third")}});
-        form.FailFrom = c.failFrom < 0 ? -1 : c.failFrom;
+        form.FailFrom = c.failFrom;
+        form.ThrowOnSeek = c.throwOnSeek;
         EXPECT_FALSE(ClickYes(form));
         TLog expected = {"cursor hourglass", "PackProgressBar 0", "PackProgressBar 0"};
         expected.insert(expected.end(), c.boxes.begin(), c.boxes.end());

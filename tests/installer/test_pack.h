@@ -16,6 +16,7 @@ struct TTestEntry {
     std::vector<uint8_t> Bytes;
     uint64_t FileTime = 0;
     bool Inverted = false;  // method 3 instead of 0
+    int32_t ClaimedSize = -1;  // >= 0: the record's Size, lying about Bytes
 };
 
 // CRC-16 with the reflected polynomial 0x8408, start 0xFFFF, no final XOR.
@@ -58,7 +59,7 @@ inline std::vector<uint8_t> BuildTestPack(const std::vector<TTestEntry>& entries
         std::copy_n(base.begin(), std::min<size_t>(base.size(), 21), table.begin() + r);
         std::copy_n(ext.begin(), std::min<size_t>(ext.size(), 3), table.begin() + r + 21);
         PutLe(table, r + 24, offset, 4);
-        PutLe(table, r + 28, e.Bytes.size(), 4);
+        PutLe(table, r + 28, e.ClaimedSize >= 0 ? static_cast<size_t>(e.ClaimedSize) : e.Bytes.size(), 4);
         PutLe(table, r + 32, stored.size(), 4);
         table[r + 36] = e.Inverted ? 3 : 0;
         table[r + 37] = 1;
