@@ -61,8 +61,9 @@ private:
 // resource layer (the test program carries no pack resource).
 enum class TSource { Bytes, NoStream, Resource };
 
-// Fails reads and seeks inside [FailFrom, end) once the stream has been read
-// to its end (the load's CRC pass), as a medium going bad after the load.
+// Fails reads inside [FailFrom, end), and with ThrowOnSeek throws for seeks
+// there, once the stream has been read to its end (the load's CRC pass), as
+// a medium going bad after the load. Asking for the position never throws.
 class TFailingStream : public TMemoryStream {
 public:
     int64_t Read(void* buffer, int64_t count) override {
@@ -74,7 +75,8 @@ public:
     }
     int64_t Seek(int64_t offset, int origin) override {
         const int64_t position = TMemoryStream::Seek(offset, origin);
-        if (Armed && ThrowOnSeek && position >= FailFrom) throw EStreamError("Stream seek error: test");
+        if (Armed && ThrowOnSeek && origin == soBeginning && position >= FailFrom)
+            throw EStreamError("Stream seek error: test");
         return position;
     }
     int64_t FailFrom = -1;
