@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "installer/main_form_description.h"
 #include "installer/replacement_file.h"
