@@ -6,6 +6,7 @@
 
 #include "pack/progress.h"
 #include "pack/vopack.h"
+#include "platform/application.h"
 
 namespace vorlane {
 
@@ -60,6 +61,8 @@ bool TVoPack::StoredCrcMatches(const TVoFileTable3& record) {
     }
     return crc == record.Crc;
 }
+
+void TVoPack::ShowCrcError() { Application().MessageBox("Packﾌｧｲﾙが壊れています。", "CRCｴﾗｰ", MB_OK | MB_ICONSTOP); }
 
 bool TVoPack::VerifyFileCrc(int32_t index) {
     const TVoFileTable3* record = TableEntry(index);

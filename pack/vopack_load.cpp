@@ -26,15 +26,13 @@
 #include <exception>
 
 #include "pack/vopack.h"
-#include "platform/application.h"
 
 namespace vorlane {
 
 bool TVoPack::LoadMain() {
     if (!FStream) return false;
     const TLoadOutcome outcome = ReadPackStructure();
-    if (outcome == TLoadOutcome::CrcMismatch)
-        Application().MessageBox("Packﾌｧｲﾙが壊れています。", "CRCｴﾗｰ", MB_OK | MB_ICONSTOP);
+    if (outcome == TLoadOutcome::CrcMismatch) ShowCrcError();
     if (outcome != TLoadOutcome::Loaded) {
         FTable = {};
         return false;

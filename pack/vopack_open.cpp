@@ -63,6 +63,7 @@ bool TVoPack::LoadPackStream(TStream* stream) {
 
 bool TVoPack::EndPack() {
     if (!FStream) return true;
+    CloseFile();
     const bool written = !FModified || WritePackEnd();
     FTable = {};
     FStream = nullptr;

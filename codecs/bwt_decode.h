@@ -1,0 +1,43 @@
+// Inverse block-sorting transform: the last stage of the Cocotte decoder.
+//
+// Rebuilds a block of 1 to 65536 bytes from its transformed form (layout at
+// the top of bwt_decode.cpp): the primary index and the last column of the
+// sorted rotations.
+//
+// Safety: reads only src[0..srcLength) and writes only dst[0..srcLength - 2);
+// any last column with a valid index decodes to some block.
+#pragma once
+
+#include <cstdint>
+
+#include "codecs/bwt_format.h"
+#include "codecs/work_array.h"
+
+namespace vorlane {
+
+class TBWTDecode {
+public:
+    // Takes the work tables (8 bytes per block byte) for blocks of up to
+    // maxBlock <= bwt::kMaxBlock bytes; true at once when already done.
+    // False when it cannot be allocated.
+    bool AllocWork(int maxBlock = bwt::kMaxBlock);
+    void FreeWork();
+    bool Active() const { return FMaxBlock > 0; }
+
+    // Decodes src[0..srcLength) into dst[0..srcLength - 2). False when
+    // srcLength is not in 3..bwt::TransformedSize(maxBlock), the
+    // primary index is not below srcLength - 2, or the work table is not
+    // allocated. Never allocates.
+    bool DecodeBlock(const uint8_t* src, uint8_t* dst, int srcLength);
+
+private:
+    int FMaxBlock = 0;  // 0 until AllocWork
+    // For each sorted position, packed as (position << 8) | byte: the
+    // rotation one byte further on and the byte it follows (FNext), and the
+    // rotation one byte back and the byte this one follows (FPrevious).
+    // Each output byte costs one table read.
+    TWorkArray<uint32_t> FNext;
+    TWorkArray<uint32_t> FPrevious;
+};
+
+}  // namespace vorlane

@@ -1,0 +1,120 @@
+#include "codecs/bwt_encode.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace vorlane {
+
+namespace {
+
+// The smallest p such that rotating the block by p gives the block again.
+// Such a p divides n, so only divisors are tried, smallest first; on a block
+// that is not periodic each comparison stops at its first differing byte.
+int SmallestPeriod(const uint8_t* doubled, int n) {
+    const auto isPeriod = [&](int p) { return p < n && std::memcmp(doubled, doubled + p, n) == 0; };
+    std::array<int, 256> large{};  // divisors above sqrt(n); n <= 65536
+    int largeCount = 0;
+    for (int d = 1; d * d <= n; ++d) {
+        if (n % d != 0) continue;
+        if (isPeriod(d)) return d;
+        if (d * d != n) large[largeCount++] = n / d;
+    }
+    for (int i = largeCount - 1; i >= 0; --i) {
+        if (isPeriod(large[i])) return large[i];
+    }
+    return n;
+}
+
+// Start of the least rotation of the primitive (not periodic) string
+// doubled[0..length), read from the doubled block so no index wraps. Two
+// candidates race; the loser skips past the bytes it matched.
+int LeastRotation(const uint8_t* doubled, int length) {
+    int i = 0;
+    int j = 1;
+    int k = 0;
+    while (i < length && j < length && k < length) {
+        const uint8_t a = doubled[i + k];
+        const uint8_t b = doubled[j + k];
+        if (a == b) {
+            ++k;
+            continue;
+        }
+        if (a > b) {
+            i += k + 1;
+        } else {
+            j += k + 1;
+        }
+        if (i == j) ++j;
+        k = 0;
+    }
+    return std::min(i, j);
+}
+
+}  // namespace
+
+bool TBWTEncode::AllocWork(int maxBlock) {
+    if (Active()) return true;
+    if (maxBlock < 1 || maxBlock > bwt::kMaxBlock) return false;
+    FDoubled = AllocateWorkArray<uint8_t>(2 * static_cast<size_t>(maxBlock));
+    FRootRank = AllocateWorkArray<int32_t>(maxBlock);
+    if (!FDoubled || !FRootRank || !FSuffixSort.AllocWork(maxBlock) || !FEqualRotations.AllocWork(maxBlock)) {
+        FreeWork();
+        return false;
+    }
+    FMaxBlock = maxBlock;
+    return true;
+}
+
+void TBWTEncode::FreeWork() {
+    FMaxBlock = 0;
+    FDoubled.reset();
+    FRootRank.reset();
+    FSuffixSort.FreeWork();
+    FEqualRotations.FreeWork();
+}
+
+// A block of smallest period p is its root (first p bytes) repeated n / p
+// times. Its sorted rotations are the root's p distinct rotations, each
+// n / p times over. The least rotation of a primitive root is a Lyndon word,
+// whose rotations sort exactly as its suffixes do (a proper prefix first):
+// where one suffix is a prefix of the other, the rest of the shorter
+// rotation is the word's start, which is smaller than the rest of the
+// longer one, a proper suffix of the word.
+bool TBWTEncode::EncodeBlock(const uint8_t* src, uint8_t* dst, int n) {
+    if (n < 1 || n > FMaxBlock) return false;
+    uint8_t* const doubled = FDoubled.get();
+    std::memcpy(doubled, src, n);
+    std::memcpy(doubled + n, src, n);
+    uint8_t* const lastColumn = dst + bwt::kLastColumnOffset;
+
+    const int period = SmallestPeriod(doubled, n);
+    int index = 0;
+    if (period == 1) {
+        std::memset(lastColumn, src[0], n);
+    } else {
+        const int lyndonStart = LeastRotation(doubled, period);
+        const int32_t* const order = FSuffixSort.Sort(doubled + lyndonStart, period);
+        const int copies = n / period;
+        int blockRank = 0;
+        for (int i = 0; i < period; ++i) {
+            int start = order[i] + lyndonStart;
+            if (start >= period) start -= period;
+            const uint8_t before = doubled[start + period - 1];
+            if (start == 0) blockRank = i;
+            if (copies == 1) {
+                lastColumn[i] = before;
+            } else {
+                std::memset(lastColumn + static_cast<size_t>(i) * copies, before, copies);
+                FRootRank[start] = i;
+            }
+        }
+        index = blockRank * copies;
+        if (copies > 1) index += FEqualRotations.PositionOfBlock(doubled, n, period, FRootRank.get());
+    }
+    dst[bwt::kIndexOffset] = static_cast<uint8_t>(index);
+    dst[bwt::kIndexOffset + 1] = static_cast<uint8_t>(index >> 8);
+    return true;
+}
+
+}  // namespace vorlane

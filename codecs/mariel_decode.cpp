@@ -1,0 +1,325 @@
+// Mariel stream format. No header, no length field, no end marker: the
+// stream length and the uncompressed length travel outside it. Integers are
+// little-endian. The stream is a sequence of groups:
+//
+//   element    | size      | content
+//   -----------+-----------+---------------------------------------------------
+//   flag word  | 4         | u32; bit 31 for the first token down to bit 0 for
+//              |           | the 32nd: 1 = match token, 0 = literal token
+//   tokens     | 1-32 each | a full group has 32 tokens; only the last group
+//              |           | of a stream has fewer (its unused flag bits are 0)
+//
+// Literal token: one byte, appended to the output.
+//
+// Match token:
+//
+//   element          | size    | content
+//   -----------------+---------+---------------------------------------------
+//   code byte        | 1       | bits 7-4: length code H; bits 3-0: offset code L
+//   length extension | 0, 1, 2 | H = 14: one byte; H = 15: u16; else absent
+//   offset extension | 0, 1    | L >= 10: one byte; else absent
+//
+//   length: H = 0..13 -> H + 1;  H = 14 -> the byte (0..255);
+//           H = 15 -> the u16 (0..65535)
+//   offset: L = 0..9  -> L + 1;  L = 10..15 -> (L - 10) * 256 + the byte (0..1535)
+//
+// A match appends length bytes, one at a time in increasing order, each the
+// byte offset positions before it; an offset below the length repeats the
+// last offset bytes (a run). A length of 0 appends nothing.
+//
+// A reader must check (each failure makes Decode return false):
+//   - the flag word and every token lie wholly inside the stream, also for
+//     the token that completes the output;
+//   - offset >= 1 and offset <= bytes produced so far;
+//   - length <= 16384 (the room the output buffer keeps; the encoder writes
+//     at most 8192);
+//   - the stream holds enough tokens for the declared output size.
+// Output beyond the declared size and stream bytes after the token that
+// completes the output are ignored.
+#include "codecs/mariel_decode.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cstddef>
+#include <cstring>
+
+#include "codecs/mariel_format.h"
+
+namespace vorlane {
+
+namespace {
+
+using namespace mariel;
+
+// Input is read in chunks of kInChunk once fewer than kRefillMargin unread
+// bytes are left; the unread bytes move to the front first.
+constexpr int kInChunk = 16384;
+constexpr int kRefillMargin = 256;
+constexpr int kInBufferSize = kInChunk + kRefillMargin;
+static_assert(kRefillMargin > kMaxMatchTokenSize + kFlagWordSize);
+
+// Output buffer: kHistorySize bytes of history for back-references, then new
+// output. Pending output is written once more than kWriteThreshold bytes are
+// waiting, so before each token at most kWriteThreshold are pending and a
+// match of kMaxDecodedLength still fits.
+constexpr int kNewOutputSize = 32768;
+constexpr int kOutBufferSize = kHistorySize + kNewOutputSize;
+constexpr int kWriteThreshold = 16384;
+constexpr int kMaxDecodedLength = 16384;
+static_assert(kWriteThreshold + kMaxDecodedLength <= kNewOutputSize);
+
+// Copies run in 8-, 16- and 32-byte blocks and may write up to 31 bytes past
+// a token's end (later tokens overwrite them) and read up to 31 bytes past
+// the last input token; both buffers carry that much slack.
+constexpr int kLiteralBlock = 32;
+constexpr int kBufferSlack = 32;
+
+// With this many bytes buffered the rest of a group is decoded without
+// checking the input for each token, and no refill can fall due within it.
+constexpr int kGroupMarginMoreInput = kRefillMargin + kMaxGroupSize;
+constexpr int kGroupMarginLastInput = kMaxGroupSize;
+
+// What a match token's code byte says, so that a token is read without
+// branches: length = Length + ((token >> 8) & LengthMask), offset = Offset +
+// ((token >> OffsetShift) & OffsetMask), with token the four stream bytes
+// from the code byte on, little-endian.
+struct TCodeInfo {
+    uint16_t Length;
+    uint16_t LengthMask;
+    uint16_t Offset;
+    uint8_t OffsetMask;
+    uint8_t OffsetShift;
+    uint8_t Size;  // stream bytes of the token
+};
+
+constexpr TCodeInfo DescribeCode(int code) {
+    const int lengthCode = code >> kLengthCodeShift;
+    const int offsetCode = code & kOffsetCodeMask;
+    const int lengthBytes = lengthCode == kWordLengthCode ? 2 : lengthCode == kByteLengthCode ? 1 : 0;
+    const bool offsetByte = offsetCode >= kFirstByteOffsetCode;
+    return {
+        .Length = static_cast<uint16_t>(lengthBytes == 0 ? lengthCode + 1 : 0),
+        .LengthMask = static_cast<uint16_t>(lengthBytes == 2 ? 0xFFFF : lengthBytes == 1 ? 0xFF : 0),
+        .Offset = static_cast<uint16_t>(offsetByte ? (offsetCode - kFirstByteOffsetCode) * 256 : offsetCode + 1),
+        .OffsetMask = static_cast<uint8_t>(offsetByte ? 0xFF : 0),
+        .OffsetShift = static_cast<uint8_t>(8 + 8 * lengthBytes),
+        .Size = static_cast<uint8_t>(MatchTokenSize(static_cast<uint8_t>(code))),
+    };
+}
+
+constexpr auto kCodeTable = [] {
+    std::array<TCodeInfo, 256> table{};
+    for (int code = 0; code < 256; ++code) table[code] = DescribeCode(code);
+    return table;
+}();
+
+uint32_t LoadLE32(const uint8_t* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+template <int kBlock>
+void CopyBlocks(uint8_t* out, const uint8_t* source, const uint8_t* end) {
+    do {
+        std::memcpy(out, source, kBlock);
+        out += kBlock;
+        source += kBlock;
+    } while (out < end);
+}
+
+// Appends length bytes at out, each the byte offset positions before it,
+// exactly as a forward byte loop would. Writes up to 15 bytes past the end.
+inline void CopyMatch(uint8_t* out, int offset, int length) {
+    const uint8_t* const end = out + length;
+    if (offset >= 16 && length <= 16) [[likely]] {
+        std::memcpy(out, out - offset, 16);
+    } else if (offset >= 16) {
+        CopyBlocks<16>(out, out - offset, end);
+    } else if (offset >= 8) {
+        CopyBlocks<8>(out, out - offset, end);
+    } else {
+        // A short overlap: the first 8 bytes one at a time. From there on the
+        // output repeats with any multiple of offset as period, so 8-byte
+        // blocks can copy from the first multiple that is at least 8 back.
+        constexpr int kStepBack[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+        for (int i = 0; i < 8; ++i) out[i] = out[i - offset];
+        if (length > 8) CopyBlocks<8>(out + 8, out + 8 - kStepBack[offset], end);
+    }
+}
+
+// Where the token decoders work: the unread input, the output, how far back
+// a match may reach, and where decoding must stop to let the caller act.
+struct TDecodeCursor {
+    const uint8_t* In;
+    const uint8_t* InEnd;
+    uint8_t* Out;
+    const uint8_t* Lowest;
+    const uint8_t* Stop;
+};
+
+// Decodes the match token at c.In. With kChecked it first makes sure the
+// token lies within the buffered input. False on a corrupt token.
+template <bool kChecked>
+bool DecodeMatch(TDecodeCursor& c) {
+    if constexpr (kChecked) {
+        if (c.In >= c.InEnd || c.InEnd - c.In < MatchTokenSize(*c.In)) return false;
+    }
+    // Reads up to three bytes past a short token: still buffered, or the
+    // buffer's slack; the masks drop them.
+    const uint32_t bytes = LoadLE32(c.In);
+    const TCodeInfo& info = kCodeTable[bytes & 0xFF];
+    const int length = info.Length + static_cast<int>((bytes >> 8) & info.LengthMask);
+    const int offset = info.Offset + static_cast<int>((bytes >> info.OffsetShift) & info.OffsetMask);
+    // Offset 0 wraps to the largest value and fails like a reach before the
+    // first output byte.
+    if (static_cast<size_t>(offset - 1) >= static_cast<size_t>(c.Out - c.Lowest) || length > kMaxDecodedLength) {
+        return false;
+    }
+    c.In += info.Size;
+    CopyMatch(c.Out, offset, length);
+    c.Out += length;
+    return true;
+}
+
+// Decodes token number token of the group with this flag word, checking
+// every input byte. False on a corrupt or cut-short token.
+bool DecodeOneToken(TDecodeCursor& c, uint32_t flags, int& token) {
+    const bool isMatch = ((flags << token) & kFirstTokenBit) != 0;
+    ++token;
+    if (isMatch) return DecodeMatch<true>(c);
+    if (c.In >= c.InEnd) return false;
+    *c.Out++ = *c.In++;
+    return true;
+}
+
+// Decodes the group from token on (token < 32, c.Out < c.Stop) until its end
+// or until c.Out reaches c.Stop, trusting the caller that the whole group is
+// buffered. Literals come in runs, and a run of literal tokens is a run of
+// stream bytes: each run, even an empty one, is one block copy, so the loop
+// alternates runs and matches without branching on each token's kind.
+bool DecodeRestOfGroup(TDecodeCursor& c, uint32_t flags, int& token) {
+    // The flag word in the high half and a marker bit just below it: shifted
+    // left by token, its leading zeros are the literals before the next
+    // match, or all the group's remaining tokens when no match is left.
+    const uint64_t marked = uint64_t{flags} << 32 | uint64_t{1} << 31;
+    for (;;) {
+        const ptrdiff_t run = std::min<ptrdiff_t>(std::countl_zero(marked << token), c.Stop - c.Out);
+        std::memcpy(c.Out, c.In, kLiteralBlock);
+        c.Out += run;
+        c.In += run;
+        token += static_cast<int>(run);
+        if (token == kGroupTokens || c.Out >= c.Stop) return true;
+        if (!DecodeMatch<false>(c)) return false;
+        ++token;
+        if (token == kGroupTokens || c.Out >= c.Stop) return true;
+    }
+}
+
+}  // namespace
+
+bool TMarielDecode::CreateBuffer() noexcept {
+    ReleaseBuffer();
+    FInBuffer = AllocateCodecBuffer(kInBufferSize + kBufferSlack);
+    FOutBuffer = AllocateCodecBuffer(kOutBufferSize + kBufferSlack);
+    if (!FInBuffer || !FOutBuffer) {
+        ReleaseBuffer();
+        return false;
+    }
+    return true;
+}
+
+void TMarielDecode::ReleaseBuffer() noexcept {
+    FInBuffer.reset();
+    FOutBuffer.reset();
+}
+
+bool TMarielDecode::Initialize() {
+    if (!CreateBuffer()) return false;
+    FInputPosition = 0;
+    FInputRead = 0;
+    FInputBase = 0;
+    FOutputPosition = 0;
+    FOutputBase = 0;
+    FFlags = 0;
+    FTokenCounter = 0;
+    return true;
+}
+
+void TMarielDecode::CodingLoop() {
+    ReadInBuffer();
+    for (;;) {
+        // A corrupt stream ends the run; the done mark stays clear.
+        if (!DecodeTokens()) return;
+        if (FOutputPosition >= FOutputSize) {
+            FOutputPosition = FOutputSize;
+            FDone = true;
+            WriteOutBuffer();
+            ProgressCallBack();
+            return;
+        }
+        if (FInputRead < FInputPosition + kRefillMargin && FInputRead < FInputSize) {
+            ReadInBuffer();
+            ProgressCallBack();
+        }
+        if (FOutputPosition - FOutputBase > kWriteThreshold) WriteOutBuffer();
+    }
+}
+
+bool TMarielDecode::DecodeTokens() {
+    uint8_t* const outStart = FOutBuffer.get() + kHistorySize;
+    TDecodeCursor c{
+        .In = FInBuffer.get() + (FInputPosition - FInputBase),
+        .InEnd = FInBuffer.get() + (FInputRead - FInputBase),
+        .Out = outStart + (FOutputPosition - FOutputBase),
+        .Lowest = outStart - std::min<int64_t>(FOutputBase, kHistorySize),
+        // Stop after the token that completes the output or that leaves more
+        // than kWriteThreshold bytes pending.
+        .Stop = outStart + std::min<int64_t>(FOutputSize - FOutputBase, kWriteThreshold + 1),
+    };
+    const uint8_t* const groupStart = c.In;
+    const bool moreInput = FInputRead < FInputSize;
+    const bool restOfGroup =
+        c.InEnd - c.In >= (moreInput ? kGroupMarginMoreInput : kGroupMarginLastInput);
+
+    int token = FTokenCounter;
+    uint32_t flags = FFlags;
+    if (token == 0) {
+        if (c.InEnd - c.In < kFlagWordSize) return false;
+        flags = LoadLE32(c.In);
+        c.In += kFlagWordSize;
+    }
+    const bool ok = restOfGroup ? DecodeRestOfGroup(c, flags, token) : DecodeOneToken(c, flags, token);
+    if (!ok) return false;
+
+    FInputPosition += c.In - groupStart;
+    FOutputPosition = FOutputBase + (c.Out - outStart);
+    FFlags = flags;
+    FTokenCounter = token == kGroupTokens ? 0 : token;
+    return true;
+}
+
+void TMarielDecode::ReadInBuffer() {
+    uint8_t* const buffer = FInBuffer.get();
+    const int64_t unread = FInputRead - FInputPosition;
+    assert(unread >= 0 && unread < kRefillMargin);
+    std::memmove(buffer, buffer + (FInputPosition - FInputBase), static_cast<size_t>(unread));
+    FInputBase = FInputPosition;
+    if (FInputRead < FInputSize) {
+        const int count = static_cast<int>(std::min<int64_t>(FInputSize - FInputRead, kInChunk));
+        ReadInput(buffer + unread, count);
+        FInputRead += count;
+    }
+}
+
+void TMarielDecode::WriteOutBuffer() {
+    const int64_t pending = FOutputPosition - FOutputBase;
+    if (pending < kHistorySize && !FDone) return;
+    uint8_t* const outStart = FOutBuffer.get() + kHistorySize;
+    WriteOutput(outStart, static_cast<int>(pending));
+    if (FDone) return;
+    std::memcpy(FOutBuffer.get(), outStart + pending - kHistorySize, kHistorySize);
+    FOutputBase = FOutputPosition;
+}
+
+}  // namespace vorlane

@@ -1,0 +1,190 @@
+#include "codecs/mariel_encode.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "codecs/mariel_format.h"
+#include "codecs/mariel_search.h"
+
+namespace vorlane {
+
+namespace {
+
+using namespace mariel;
+
+// Input buffer: kHistorySize bytes of history, then the window. The window
+// slides by kStepSize once the cursor passes kStepSize bytes into it, so a
+// search (at most kMaxEncodedLength ahead) never reaches past loaded data.
+constexpr int kWindowSize = 32768;
+constexpr int kStepSize = 16384;
+constexpr int kInBufferSize = kHistorySize + kWindowSize;
+constexpr int kKeptOnSlide = kInBufferSize - kStepSize;
+static_assert(kStepSize + kMaxEncodedLength <= kWindowSize);
+// The search reads up to 7 bytes past its limit (mariel_search.h) and the
+// index takes three bytes at every position, so up to two past the input.
+// Neither changes what is written.
+constexpr int kInBufferSlack = 16;
+
+// One step codes at most kStepSize bytes before its last token: at most one
+// output byte per input byte, one flag word per 32 tokens, the last token and
+// the open group carried over from the previous step.
+constexpr int kOutBufferSize = 18944;
+static_assert(kStepSize + kFlagWordSize * (kStepSize / kGroupTokens + 1) + kMaxMatchTokenSize +
+                  kMaxGroupSize <= kOutBufferSize);
+
+// Writes the code byte and extensions of a match; returns the end.
+uint8_t* PutMatch(uint8_t* out, int length, int offset) {
+    const int lengthCode = length <= kMaxShortLength  ? length - 1
+                           : length <= kMaxByteLength ? kByteLengthCode
+                                                      : kWordLengthCode;
+    const int offsetCode = offset <= kMaxShortOffset ? offset - 1 : kFirstByteOffsetCode + (offset >> 8);
+    *out++ = static_cast<uint8_t>(lengthCode << kLengthCodeShift | offsetCode);
+    if (lengthCode == kByteLengthCode) {
+        *out++ = static_cast<uint8_t>(length);
+    } else if (lengthCode == kWordLengthCode) {
+        *out++ = static_cast<uint8_t>(length);
+        *out++ = static_cast<uint8_t>(length >> 8);
+    }
+    if (offsetCode >= kFirstByteOffsetCode) *out++ = static_cast<uint8_t>(offset);
+    return out;
+}
+
+void StoreFlags(uint8_t* slot, uint32_t flags) {
+    for (int i = 0; i < kFlagWordSize; ++i) slot[i] = static_cast<uint8_t>(flags >> (8 * i));
+}
+
+}  // namespace
+
+bool TMarielEncode::CreateBuffer() noexcept {
+    ReleaseBuffer();
+    FInBuffer = AllocateCodecBuffer(kInBufferSize + kInBufferSlack);
+    FOutBuffer = AllocateCodecBuffer(kOutBufferSize);
+    if (!FInBuffer || !FOutBuffer || !FHush.Allocate(kMaxOffset)) {
+        ReleaseBuffer();
+        return false;
+    }
+    return true;
+}
+
+void TMarielEncode::ReleaseBuffer() noexcept {
+    FInBuffer.reset();
+    FOutBuffer.reset();
+    FHush.Release();
+}
+
+bool TMarielEncode::Initialize() {
+    if (!CreateBuffer()) return false;
+    FInputPosition = 0;
+    FInputBase = 0;
+    FOutputBase = 0;
+    FCompleted = 0;
+    FWrittenSize = 0;
+    FFlagSlot = 0;
+    FOutputPosition = kFlagWordSize;
+    FFlags = 0;
+    FMask = kFirstTokenBit;
+    FTokenCount = 0;
+    return true;
+}
+
+void TMarielEncode::CodingLoop() {
+    ReadInput(FInBuffer.get() + kHistorySize, std::min(FInputSize, kWindowSize));
+    for (;;) {
+        CodeStep();
+        if (FOutputPosition > FOutputSize) return;
+        if (FInputPosition >= FInputSize) {
+            FDone = true;
+            WriteOutBuffer();
+            ProgressCallBack();
+            return;
+        }
+        ReadInBuffer();
+        WriteOutBuffer();
+        ProgressCallBack();
+    }
+}
+
+void TMarielEncode::CodeStep() {
+    // The hot state lives in locals: stores through uint8_t pointers would
+    // otherwise force every member to be reloaded after each output byte.
+    const uint8_t* const window = FInBuffer.get() + kHistorySize;
+    uint8_t* const outBuffer = FOutBuffer.get();
+    const int inputSize = FInputSize;
+    const int inputBase = FInputBase;
+    const int64_t outputLimit = FOutputSize;
+    int position = FInputPosition;
+    uint8_t* out = outBuffer + (FOutputPosition - FOutputBase);
+    uint8_t* flagSlot = outBuffer + (FFlagSlot - FOutputBase);
+    uint32_t flags = FFlags;
+    uint32_t mask = FMask;
+    int tokenCount = FTokenCount;
+
+    for (;;) {
+        const uint8_t* cursor = window + (position - inputBase);
+        const TMarielMatch match = FindMarielMatch(FHush, FInBuffer.get(), inputBase - kHistorySize, position,
+                                                   std::min(inputSize - position, kMaxEncodedLength));
+        if (match.Length > 0) {
+            // Every match found is at least 2 bytes long and so never codes
+            // longer than the bytes it stands for: it is always taken.
+            flags |= mask;
+            out = PutMatch(out, match.Length, match.Offset);
+            for (const int end = position + match.Length; position < end; ++position, ++cursor) {
+                FHush.Insert(cursor, position);
+            }
+        } else {
+            FHush.Insert(cursor, position);
+            *out++ = *cursor;
+            ++position;
+        }
+        mask >>= 1;
+        ++tokenCount;
+
+        const bool inputDone = position >= inputSize;
+        if (inputDone || tokenCount == kGroupTokens) {
+            StoreFlags(flagSlot, flags);
+            FCompleted = FOutputBase + (out - outBuffer);
+            if (!inputDone) {
+                flagSlot = out;
+                out += kFlagWordSize;
+                flags = 0;
+                mask = kFirstTokenBit;
+                tokenCount = 0;
+            }
+        }
+        assert(out - outBuffer <= kOutBufferSize);
+        if (FOutputBase + (out - outBuffer) > outputLimit || inputDone || position - inputBase > kStepSize) break;
+    }
+
+    FInputPosition = position;
+    FOutputPosition = FOutputBase + (out - outBuffer);
+    FFlagSlot = FOutputBase + (flagSlot - outBuffer);
+    FFlags = flags;
+    FMask = mask;
+    FTokenCount = tokenCount;
+}
+
+void TMarielEncode::ReadInBuffer() {
+    uint8_t* const buffer = FInBuffer.get();
+    std::memmove(buffer, buffer + kStepSize, kKeptOnSlide);
+    const int64_t loadedEnd = int64_t{FInputBase} + kWindowSize;
+    if (loadedEnd < FInputSize) {
+        const int count = static_cast<int>(std::min<int64_t>(FInputSize - loadedEnd, kStepSize));
+        ReadInput(buffer + kKeptOnSlide, count);
+    }
+    FInputBase += kStepSize;
+}
+
+void TMarielEncode::WriteOutBuffer() {
+    const int64_t count = FCompleted - FOutputBase;
+    if (count <= 0) return;
+    uint8_t* const buffer = FOutBuffer.get();
+    WriteOutput(buffer, static_cast<int>(count));
+    // Keep the open group (its reserved flag word and tokens) for later.
+    std::memmove(buffer, buffer + count, static_cast<size_t>(FOutputPosition - FCompleted));
+    FOutputBase = FCompleted;
+    FFlagSlot = FCompleted;
+    FWrittenSize = static_cast<int>(FOutputBase);
+}
+
+}  // namespace vorlane

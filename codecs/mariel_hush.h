@@ -1,0 +1,119 @@
+// TMarielHush: the Mariel encoder's index of the last N input positions.
+//
+// It answers the two questions the match search asks:
+//   - First(key): the newest position whose first two bytes form key (the
+//     16-bit value of bytes p and p+1, byte p in the low half). Exact.
+//   - FirstOfThree(at) and Older(node): a chain, newest first, that holds
+//     every position whose first three bytes equal at[0..2]. The chains are
+//     found through a hash of the three bytes, so a chain may also hold a
+//     few positions with other bytes; the caller tells them apart.
+// Only the last N positions inserted are in the index.
+//
+// Positions are inserted each once, in increasing order without gaps (the
+// encoder inserts every input position). That makes "the last N inserted"
+// the same as "at least Oldest()", so a chain simply ends at its first link
+// below Oldest() and nothing is ever unlinked. Each position keeps the next
+// kLinkSpan older positions of its chain, not just the next one: a walk then
+// takes one dependent load per kLinkSpan candidates, which is what bounds
+// its speed.
+#pragma once
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+namespace vorlane {
+
+class TMarielHush {
+public:
+    // A node is the input position it stands for; kNone ends a chain.
+    using TNode = int32_t;
+    static constexpr TNode kNone = std::numeric_limits<int32_t>::min();
+    static constexpr int kLinkSpan = 4;
+
+    TMarielHush() = default;
+    TMarielHush(const TMarielHush&) = delete;
+    TMarielHush& operator=(const TMarielHush&) = delete;
+
+    // Frees any storage, then allocates the tables for nodeCount positions
+    // (about 300 KiB for 1535) and clears. False (and not active) when
+    // nodeCount is not positive or memory is short.
+    bool Allocate(int nodeCount) noexcept;
+    // Frees the storage; the index is no longer active. Safe to repeat.
+    void Release() noexcept;
+    bool IsActive() const noexcept { return FTwoHeads != nullptr; }
+
+    // Empties the index. Does nothing when not active.
+    void Clear() noexcept;
+
+    // Adds position, whose first bytes are at[0..2] (at[2] may be any value
+    // for the last two positions of the input: they start no three-byte
+    // match). position is >= 0 and one more than the previous insert unless
+    // it is the first since Clear. The position inserted nodeCount inserts
+    // ago leaves the index.
+    void Insert(const uint8_t* at, int32_t position) noexcept {
+        if (!IsActive()) return;
+        assert(position >= 0 && (FNewest == kNone || position == FNewest + 1));
+        FTwoHeads[TwoKey(at)] = position;
+        TNode& head = FThreeHeads[ThreeHash(at)];
+        TLinks links{{head, kNone, kNone, kNone}};
+        // Only a live head's slot still holds its own links.
+        if (head >= FOldest) {
+            const TLinks& older = FLinks[head & FRingMask];
+            links.Older[1] = older.Older[0];
+            links.Older[2] = older.Older[1];
+            links.Older[3] = older.Older[2];
+        }
+        FLinks[position & FRingMask] = links;
+        head = position;
+        if (FNewest == kNone) FFirst = position;
+        FNewest = position;
+        FOldest = std::max(position - FNodeCount + 1, FFirst);
+    }
+
+    // The newest position whose first two bytes form key, or kNone.
+    TNode First(uint16_t key) const noexcept { return IsActive() ? Live(FTwoHeads[key]) : kNone; }
+    // The newest position of the three-byte chain of at[0..2], or kNone.
+    TNode FirstOfThree(const uint8_t* at) const noexcept {
+        return IsActive() ? Live(FThreeHeads[ThreeHash(at)]) : kNone;
+    }
+    // The kLinkSpan positions that follow live node in its chain, newest
+    // first. The chain ends at the first one below Oldest(); the last one, if
+    // live, continues the walk.
+    const TNode* Older(TNode node) const noexcept { return FLinks[node & FRingMask].Older; }
+    // The oldest position in the index (every position from it to the newest
+    // is there); above every position while the index is empty.
+    TNode Oldest() const noexcept { return FOldest; }
+
+    static uint16_t TwoKey(const uint8_t* at) noexcept { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+
+private:
+    static constexpr int kThreeHashBits = 13;
+
+    struct alignas(16) TLinks {
+        TNode Older[kLinkSpan];
+    };
+
+    static uint32_t ThreeHash(const uint8_t* at) noexcept {
+        const uint32_t bytes = uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16;
+        return (bytes * 2654435761u) >> (32 - kThreeHashBits);
+    }
+    TNode Live(TNode node) const noexcept { return node >= FOldest ? node : kNone; }
+
+    std::unique_ptr<TNode[]> FTwoHeads;    // 65536: newest position per two-byte key
+    std::unique_ptr<TNode[]> FThreeHeads;  // newest position per three-byte hash
+    // FLinks[p & FRingMask]: the chain links of position p. The ring is a
+    // power of two of at least FNodeCount entries, so a live position's slot
+    // is never reused while the position is live.
+    std::unique_ptr<TLinks[]> FLinks;
+    int32_t FRingMask = 0;
+    int32_t FNodeCount = 0;
+    TNode FNewest = kNone;
+    TNode FFirst = kNone;  // the first position inserted since Clear
+    // Positions below this are outside the index. Starts above every position.
+    TNode FOldest = std::numeric_limits<int32_t>::max();
+};
+
+}  // namespace vorlane

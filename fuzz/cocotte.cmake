@@ -1,0 +1,3 @@
+vorlane_add_fuzzer(fuzz_cocotte_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_cocotte_decode.cpp LIBS vorlane_codecs)
+vorlane_add_fuzzer(fuzz_cocotte_roundtrip ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_cocotte_roundtrip.cpp LIBS vorlane_codecs)
+vorlane_add_fuzzer(fuzz_cocotte_range ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_cocotte_range.cpp LIBS vorlane_codecs)

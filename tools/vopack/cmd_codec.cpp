@@ -1,0 +1,117 @@
+// compress and decompress: raw codec streams between files or standard
+// input and output. Nothing but the codec's stream is written; the caller
+// keeps the method and the decoded size.
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <unistd.h>
+
+#include "tools/vopack/commands.h"
+#include "tools/vopack/fd_io.h"
+#include "tools/vopack/progress_bar.h"
+#include "tools/vopack/raw_codec.h"
+#include "tools/vopack/replaced_file.h"
+#include "tools/vopack/report.h"
+
+namespace vorlane::vopack {
+
+namespace {
+
+constexpr int64_t kMaxStream = std::numeric_limits<int32_t>::max();
+
+// Standard output, or a file replaced only once it is complete.
+class TCodecOutput {
+public:
+    explicit TCodecOutput(const std::string& path)
+        : FName(path.empty() ? "standard output" : path), FFile(OpenFile(path)),
+          FWriter(FFile ? FFile->Fd() : STDOUT_FILENO) {}
+
+    TBlockWriter& Writer() { return FWriter; }
+    bool Failed() const { return !FWriter.ErrorText().empty(); }
+
+    // Flushes and, for a file, puts it in place. Throws TToolError.
+    void Finish() {
+        if (!FWriter.Flush()) Fail();
+        if (FFile) FFile->Commit(false);
+    }
+    [[noreturn]] void Fail() const { throw TToolError({FName, "cannot write", FWriter.ErrorText()}); }
+
+private:
+    static std::optional<TReplacedFile> OpenFile(const std::string& path) {
+        if (path.empty()) return std::nullopt;
+        return std::optional<TReplacedFile>(std::in_place, path);
+    }
+
+    std::string FName;
+    std::optional<TReplacedFile> FFile;
+    TBlockWriter FWriter;
+};
+
+// The callbacks of one run over input and output, and a progress bar.
+struct TCodecRun {
+    TCodecRun(const TOptions& options, const char* label)
+        : Input(options.Input, kMaxStream), Output(options.Output),
+          Progress(TProgressBar::ProgressWanted(options.Quiet)), Label(label) {}
+
+    ReadCallback Read() {
+        return [this](uint8_t* buffer, int count) { return Input.Read(buffer, count); };
+    }
+    WriteCallback Write() {
+        return [this](const uint8_t* buffer, int count) { return Output.Writer().Write(buffer, count); };
+    }
+    ProgressCallback Report() {
+        return [this](int percent) { Progress.Update(Label, percent); };
+    }
+    // After a failed run: the input's or the output's fault if there was one.
+    void ThrowCause() const {
+        if (!Input.Problem().empty()) throw TToolError({Input.Problem()});
+        if (Output.Failed()) Output.Fail();
+    }
+
+    TCodecInput Input;
+    TCodecOutput Output;
+    TProgressBar Progress;
+    const char* Label;
+};
+
+const char* MethodName(TRawMethod method) {
+    switch (method) {
+    case TRawMethod::Mariel: return "mariel";
+    case TRawMethod::Cocotte: return "cocotte";
+    case TRawMethod::CocotteLE: return "cocotte-le";
+    }
+    return "?";
+}
+
+}  // namespace
+
+int RunCompress(const TOptions& options) {
+    TCodecRun run(options, "compressing");
+    const auto inputSize = static_cast<int32_t>(run.Input.Size());
+    const std::optional<int32_t> written =
+        EncodeRaw(options.RawMethod, inputSize, run.Read(), run.Write(), run.Report());
+    if (!written) {
+        run.ThrowCause();
+        throw TToolError({options.Input.empty() ? "standard input" : options.Input,
+                          std::string("the ") + MethodName(options.RawMethod) + " encoder failed"});
+    }
+    run.Output.Finish();
+    ClearProgressLine();
+    if (options.PrintSize) std::fprintf(stderr, "%d\n", *written);
+    return kExitSuccess;
+}
+
+int RunDecompress(const TOptions& options) {
+    TCodecRun run(options, "decompressing");
+    const auto streamSize = static_cast<int32_t>(run.Input.Size());
+    if (!DecodeRaw(options.RawMethod, streamSize, options.DecodedSize, run.Read(), run.Write(), run.Report())) {
+        run.ThrowCause();
+        throw TToolError({options.Input.empty() ? "standard input" : options.Input,
+                          std::string("not a valid ") + MethodName(options.RawMethod) + " stream of " +
+                              std::to_string(options.DecodedSize) + " decoded bytes"});
+    }
+    run.Output.Finish();
+    return kExitSuccess;
+}
+
+}  // namespace vorlane::vopack

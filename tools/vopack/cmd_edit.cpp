@@ -1,0 +1,99 @@
+// delete, copy and compact: changes made on a copy of the pack (or a new
+// pack) that replaces the original only once it is finished.
+//
+// Entries are copied in their stored form (AddPack), after their CRC was
+// checked: a damaged entry is refused rather than given a fresh CRC.
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
+
+#include "tools/vopack/commands.h"
+#include "tools/vopack/entry_decode.h"
+#include "tools/vopack/entry_names.h"
+#include "tools/vopack/pack_session.h"
+#include "tools/vopack/report.h"
+
+namespace vorlane::vopack {
+
+namespace {
+
+// Copies the live entry at index of source into edit's pack under newName.
+// Throws TToolError; edit's pack is then to be dropped.
+void CopyEntry(TVoPack& source, const std::string& sourcePath, int32_t index, const std::string& newName,
+               TPackEdit& edit) {
+    const std::string name = source.GetFileName(index).value_or("");
+    const std::string shown = DisplayName(name);
+    if (const std::string problem = EntryReadProblem(source, index, name); !problem.empty())
+        throw TToolError({sourcePath, shown, problem});
+    if (edit.Pack().CheckFileName(newName) >= 0)
+        throw TToolError({edit.Path(), DisplayName(newName), "an entry of that name is in the pack already"});
+    if (!edit.Pack().AddPack(newName, source, name))
+        throw TToolError({sourcePath, shown, "cannot be copied to " + edit.Path()});
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+}  // namespace
+
+int RunDelete(const TOptions& options) {
+    TPackEdit edit(options.Pack, TPackEdit::ExistingPack);
+    bool allDeleted = true;
+    for (const std::string& userName : options.Names) {
+        const TNameResult name = LookupName(userName);
+        if (!name.Name) {
+            ReportError({options.Pack, userName, name.Problem});
+        } else if (!edit.Pack().DelFile(*name.Name)) {
+            ReportError({options.Pack, userName, "no such entry"});
+        } else {
+            continue;
+        }
+        allDeleted = false;
+    }
+    edit.Commit();
+    return allDeleted ? kExitSuccess : kExitFailure;
+}
+
+int RunCopy(const TOptions& options) {
+    TVoPack source(nullptr);
+    OpenPackForReading(source, options.Pack, cmPackAll);
+    const TEntryLookup found = FindEntry(source, options.Names.at(0));
+    if (!found.Index) throw TToolError({options.Pack, options.Names.at(0), found.Problem});
+    const int32_t index = *found.Index;
+
+    std::string newName = source.GetFileName(index).value_or("");
+    if (!options.NewName.empty()) {
+        const TNameResult name = NewEntryName(options.NewName);
+        if (!name.Name) throw TToolError({options.Destination, options.NewName, name.Problem});
+        newName = *name.Name;
+    }
+    TPackEdit edit(options.Destination,
+                   PathExists(options.Destination) ? TPackEdit::ExistingPack : TPackEdit::NewPack);
+    TProgressBar bar(TProgressBar::ProgressWanted(options.Quiet));
+    const std::string label = "copying " + DisplayName(newName);
+    ShowPackProgress(edit.Pack(), bar, &label);
+    CopyEntry(source, options.Pack, index, newName, edit);
+    edit.Commit();
+    return kExitSuccess;
+}
+
+int RunCompact(const TOptions& options) {
+    TVoPack source(nullptr);
+    OpenPackForReading(source, options.Pack, cmPackAll);
+    TPackEdit edit(options.Pack, TPackEdit::NewPack);
+    TProgressBar bar(TProgressBar::ProgressWanted(options.Quiet));
+    std::string label;
+    ShowPackProgress(edit.Pack(), bar, &label);
+    for (int32_t index = 0; index < source.GetFileNum(); ++index) {
+        const std::string name = source.GetFileName(index).value_or("");
+        if (name.empty()) continue;
+        label = "copying " + DisplayName(name);
+        CopyEntry(source, options.Pack, index, name, edit);
+    }
+    edit.Commit();
+    return kExitSuccess;
+}
+
+}  // namespace vorlane::vopack

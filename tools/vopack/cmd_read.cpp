@@ -1,0 +1,176 @@
+// extract, cat and verify: every entry they touch is checked against its CRC
+// and decoded by the codecs into a sink (a file, memory, a counter).
+//
+// extract and cat load the pack under cmPackAll (the library shows its CRC
+// message and the load fails on a mismatch); verify loads it without the
+// check first failing, so that it can go on to report every entry.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "pack/vopack.h"
+#include "platform/files.h"
+#include "tools/vopack/commands.h"
+#include "tools/vopack/entry_decode.h"
+#include "tools/vopack/entry_names.h"
+#include "tools/vopack/fd_io.h"
+#include "tools/vopack/pack_session.h"
+#include "tools/vopack/progress_bar.h"
+#include "tools/vopack/replaced_file.h"
+#include "tools/vopack/report.h"
+
+namespace vorlane::vopack {
+
+namespace {
+
+// A pack loaded for reading, with its progress shown.
+struct TReading {
+    TReading(const TOptions& options, TCrcMode mode)
+        : Path(options.Pack), Bar(TProgressBar::ProgressWanted(options.Quiet)) {
+        Label = "checking " + Path;
+        ShowPackProgress(Pack, Bar, &Label);
+        OpenPackForReading(Pack, Path, mode);
+    }
+    ProgressCallback Progress(const std::string& what, std::string_view name) {
+        Label = what + " " + DisplayName(name);
+        return [this](int percent) { Bar.Update(Label, percent); };
+    }
+
+    TVoPack Pack{nullptr};
+    std::string Path;
+    TProgressBar Bar;
+    std::string Label;
+};
+
+// The index of the entry the user named; nullopt after reporting why not.
+std::optional<int32_t> FindNamedEntry(TReading& reading, const std::string& userName) {
+    const TEntryLookup found = FindEntry(reading.Pack, userName);
+    if (!found.Index) ReportError({reading.Path, userName, found.Problem});
+    return found.Index;
+}
+
+// Writes one entry into directory; false after reporting why it was not
+// written (nothing is left behind then).
+bool ExtractEntry(TReading& reading, int32_t index, const std::string& directory) {
+    TVoPack& pack = reading.Pack;
+    const std::string name = pack.GetFileName(index).value_or("");
+    const std::string shown = DisplayName(name);
+    const TNameResult fileName = ExtractionFileName(name);
+    if (!fileName.Name) {
+        ReportError({reading.Path, shown, fileName.Problem});
+        return false;
+    }
+    if (const std::string problem = EntryReadProblem(pack, index, name); !problem.empty()) {
+        ReportError({reading.Path, shown, problem + ", not written"});
+        return false;
+    }
+    try {
+        TReplacedFile file(directory + "/" + *fileName.Name);
+        TBlockWriter writer(file.Fd());
+        const TDecodeFault fault = DecodeEntry(
+            pack, name, [&writer](const uint8_t* data, int64_t count) { return writer.Write(data, count); },
+            reading.Progress("extracting", name));
+        if (fault == TDecodeFault::SinkFailed || !writer.Flush())
+            throw TToolError({file.Target(), "cannot write", writer.ErrorText()});
+        if (fault != TDecodeFault::None) {
+            ReportError({reading.Path, shown, DecodeFaultText(fault) + ", not written"});
+            return false;
+        }
+        const std::optional<uint64_t> time = pack.GetFileTime(index);
+        if (time && !SetFileLastWriteTime(file.Fd(), *time))
+            throw TToolError({file.Target(), "cannot set the last-write time", SystemErrorText()});
+        file.Commit(false);
+    } catch (const TToolError& e) {
+        ReportError({reading.Path, shown, e.what()});
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunExtract(const TOptions& options) {
+    if (!DirectoryIsExist(options.Directory)) throw TToolError({options.Directory, "not a directory"});
+    TReading reading(options, cmPackAll);
+    bool allWritten = true;
+    if (options.Names.empty()) {
+        for (int32_t index = 0; index < reading.Pack.GetFileNum(); ++index)
+            if (!reading.Pack.GetFileName(index).value_or("").empty())
+                allWritten &= ExtractEntry(reading, index, options.Directory);
+    }
+    for (const std::string& userName : options.Names) {
+        const std::optional<int32_t> index = FindNamedEntry(reading, userName);
+        allWritten &= index && ExtractEntry(reading, *index, options.Directory);
+    }
+    return allWritten ? kExitSuccess : kExitFailure;
+}
+
+int RunCat(const TOptions& options) {
+    TReading reading(options, cmPackAll);
+    const std::optional<int32_t> index = FindNamedEntry(reading, options.Names.at(0));
+    if (!index) return kExitFailure;
+    const std::string name = reading.Pack.GetFileName(*index).value_or("");
+    if (const std::string problem = EntryReadProblem(reading.Pack, *index, name); !problem.empty())
+        throw TToolError({reading.Path, DisplayName(name), problem});
+    // Decoded whole before anything is written, so a failure writes nothing.
+    std::vector<uint8_t> data;
+    const TDecodeFault fault = DecodeEntry(
+        reading.Pack, name,
+        [&data](const uint8_t* bytes, int64_t count) {
+            data.insert(data.end(), bytes, bytes + count);
+            return true;
+        },
+        reading.Progress("decoding", name));
+    if (fault != TDecodeFault::None) throw TToolError({reading.Path, DisplayName(name), DecodeFaultText(fault)});
+    ClearProgressLine();
+    TBlockWriter out(STDOUT_FILENO);
+    if (!out.Write(data.data(), static_cast<int64_t>(data.size())) || !out.Flush())
+        throw TToolError({"standard output", "cannot write", out.ErrorText()});
+    return kExitSuccess;
+}
+
+int RunVerify(const TOptions& options) {
+    bool sound = true;
+    std::optional<TReading> reading;
+    try {
+        reading.emplace(options, cmPackAll);
+    } catch (const TToolError&) {
+        // Loadable without the check: the pack CRC is what failed.
+        reading.emplace(options, cmNon);
+        ReportError({options.Pack, "the pack CRC does not match (or is missing)"});
+        sound = false;
+    }
+    TVoPack& pack = reading->Pack;
+    int32_t checked = 0;
+    for (int32_t index = 0; index < pack.GetFileNum(); ++index) {
+        const std::string name = pack.GetFileName(index).value_or("");
+        if (name.empty()) continue;
+        ++checked;
+        const std::string shown = DisplayName(name);
+        if (const std::string problem = EntryReadProblem(pack, index, name); !problem.empty()) {
+            ReportError({options.Pack, shown, problem});
+            sound = false;
+            continue;
+        }
+        int64_t decoded = 0;
+        const TDecodeFault fault = DecodeEntry(
+            pack, name,
+            [&decoded](const uint8_t*, int64_t count) {
+                decoded += count;
+                return true;
+            },
+            reading->Progress("verifying", name));
+        if (fault == TDecodeFault::None && decoded != pack.GetFileSize(index))
+            ReportError({options.Pack, shown, "decoded to " + std::to_string(decoded) + " bytes instead of " +
+                                                  std::to_string(pack.GetFileSize(index))});
+        if (fault != TDecodeFault::None) ReportError({options.Pack, shown, DecodeFaultText(fault)});
+        sound &= fault == TDecodeFault::None && decoded == pack.GetFileSize(index);
+    }
+    ClearProgressLine();
+    if (sound) std::printf("%s: ok, %d entries\n", options.Pack.c_str(), checked);
+    return sound ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace vorlane::vopack

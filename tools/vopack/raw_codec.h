@@ -1,0 +1,32 @@
+// One codec run of a chosen method, the way vopack drives the codecs: the
+// codec objects of the library, called through their callbacks (see
+// codecs/codec.h), never a second implementation.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "codecs/codec.h"
+#include "tools/vopack/options.h"
+
+namespace vorlane::vopack {
+
+// The most bytes the encoder of method writes for inputSize bytes (tiny and
+// incompressible inputs give streams longer than the input, some more than
+// twice as long), at most INT32_MAX.
+int32_t RawEncodeLimit(TRawMethod method, int32_t inputSize);
+
+// Encodes inputSize bytes pulled through read and pushed through write, with
+// RawEncodeLimit as the output limit. The stream length, or nullopt when the
+// encoder failed (a callback refused, memory was short, or the stream would
+// pass INT32_MAX bytes).
+[[nodiscard]] std::optional<int32_t> EncodeRaw(TRawMethod method, int32_t inputSize, const ReadCallback& read,
+                                               const WriteCallback& write, const ProgressCallback& progress);
+
+// Decodes a streamSize-byte stream into exactly outputSize bytes. False when
+// a callback refused, memory was short or the stream is not a valid stream of
+// that method for that size. CocotteLE streams decode as Cocotte.
+[[nodiscard]] bool DecodeRaw(TRawMethod method, int32_t streamSize, int32_t outputSize, const ReadCallback& read,
+                             const WriteCallback& write, const ProgressCallback& progress);
+
+}  // namespace vorlane::vopack
