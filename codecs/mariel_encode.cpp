@@ -22,7 +22,7 @@ constexpr int kInBufferSize = kHistorySize + kWindowSize;
 constexpr int kKeptOnSlide = kInBufferSize - kStepSize;
 static_assert(kStepSize + kMaxEncodedLength <= kWindowSize);
 // The search reads up to 7 bytes past its limit (mariel_search.h) and the
-// index takes three bytes at every position, so up to two past the input.
+// index reads four bytes at every position, so up to three past the input.
 // Neither changes what is written.
 constexpr int kInBufferSlack = 16;
 
@@ -121,7 +121,7 @@ void TMarielEncode::CodeStep() {
     int tokenCount = FTokenCount;
 
     for (;;) {
-        const uint8_t* cursor = window + (position - inputBase);
+        const uint8_t* const cursor = window + (position - inputBase);
         const TMarielMatch match = FindMarielMatch(FHush, FInBuffer.get(), inputBase - kHistorySize, position,
                                                    std::min(inputSize - position, kMaxEncodedLength));
         if (match.Length > 0) {
@@ -129,9 +129,8 @@ void TMarielEncode::CodeStep() {
             // longer than the bytes it stands for: it is always taken.
             flags |= mask;
             out = PutMatch(out, match.Length, match.Offset);
-            for (const int end = position + match.Length; position < end; ++position, ++cursor) {
-                FHush.Insert(cursor, position);
-            }
+            FHush.Insert(cursor, position, match.Length);
+            position += match.Length;
         } else {
             FHush.Insert(cursor, position);
             *out++ = *cursor;

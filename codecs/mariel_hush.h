@@ -48,36 +48,43 @@ public:
     // Empties the index. Does nothing when not active.
     void Clear() noexcept;
 
-    // Adds position, whose first bytes are at[0..2] (at[2] may be any value
-    // for the last two positions of the input: they start no three-byte
-    // match). position is >= 0 and one more than the previous insert unless
-    // it is the first since Clear. The position inserted nodeCount inserts
-    // ago leaves the index.
-    void Insert(const uint8_t* at, int32_t position) noexcept {
-        if (!IsActive()) return;
-        assert(position >= 0 && (FNewest == kNone || position == FNewest + 1));
-        FTwoHeads[TwoKey(at)] = position;
-        TNode& head = FThreeHeads[ThreeHash(at)];
-        TLinks links{{head, kNone, kNone, kNone}};
-        // Only a live head's slot still holds its own links.
-        if (head >= FOldest) {
-            const TLinks& older = FLinks[head & FRingMask];
-            links.Older[1] = older.Older[0];
-            links.Older[2] = older.Older[1];
-            links.Older[3] = older.Older[2];
+    // Adds the count positions from first on, whose bytes start at at (four
+    // bytes of each position must be readable; beyond the third, and for the
+    // last two positions of the input beyond the end, any value does: they
+    // start no three-byte match). first is >= 0 and one more than the last
+    // position inserted, unless it is the first since Clear. The positions
+    // inserted nodeCount inserts ago leave the index.
+    void Insert(const uint8_t* at, int32_t first, int count = 1) noexcept {
+        if (!IsActive() || count <= 0) return;
+        assert(first >= 0 && (FNewest == kNone || first == FNewest + 1));
+        if (FNewest == kNone) FFirst = first;
+        // The state lives in locals: stores into the int32 tables could
+        // otherwise alias these int32 members and force reloads.
+        TNode* const twoHeads = FTwoHeads.get();
+        TNode* const threeHeads = FThreeHeads.get();
+        TLinks* const ring = FLinks.get();
+        const int32_t ringMask = FRingMask;
+        for (int32_t position = first; position < first + count; ++position, ++at) {
+            const uint32_t bytes = LoadFour(at);
+            twoHeads[bytes & 0xFFFF] = position;
+            TNode& head = threeHeads[ThreeHash(bytes)];
+            // The new links are the head and the head's first three links.
+            // A head that has left the index may have had its slot reused,
+            // so its "links" are then garbage; but a walk stops at that head
+            // already and never reads them.
+            const TLinks older = ring[head & ringMask];
+            ring[position & ringMask] = TLinks{{head, older.Older[0], older.Older[1], older.Older[2]}};
+            head = position;
         }
-        FLinks[position & FRingMask] = links;
-        head = position;
-        if (FNewest == kNone) FFirst = position;
-        FNewest = position;
-        FOldest = std::max(position - FNodeCount + 1, FFirst);
+        FNewest = first + count - 1;
+        FOldest = std::max(FNewest - FNodeCount + 1, FFirst);
     }
 
     // The newest position whose first two bytes form key, or kNone.
     TNode First(uint16_t key) const noexcept { return IsActive() ? Live(FTwoHeads[key]) : kNone; }
     // The newest position of the three-byte chain of at[0..2], or kNone.
     TNode FirstOfThree(const uint8_t* at) const noexcept {
-        return IsActive() ? Live(FThreeHeads[ThreeHash(at)]) : kNone;
+        return IsActive() ? Live(FThreeHeads[ThreeHash(LoadFour(at))]) : kNone;
     }
     // The kLinkSpan positions that follow live node in its chain, newest
     // first. The chain ends at the first one below Oldest(); the last one, if
@@ -96,9 +103,13 @@ private:
         TNode Older[kLinkSpan];
     };
 
-    static uint32_t ThreeHash(const uint8_t* at) noexcept {
-        const uint32_t bytes = uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16;
-        return (bytes * 2654435761u) >> (32 - kThreeHashBits);
+    // The four bytes at at, the first in the low byte.
+    static uint32_t LoadFour(const uint8_t* at) noexcept {
+        return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
+    }
+    // A hash of the low three bytes of bytes.
+    static uint32_t ThreeHash(uint32_t bytes) noexcept {
+        return ((bytes & 0xFFFFFF) * 2654435761u) >> (32 - kThreeHashBits);
     }
     TNode Live(TNode node) const noexcept { return node >= FOldest ? node : kNone; }
 

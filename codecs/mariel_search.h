@@ -9,8 +9,10 @@
 // 2 bytes left, or no position shares the first two bytes).
 //
 // The answer is fixed by that rule alone; the search only gets there faster:
-// a filter on 8 bytes at the current best length, chains walked 4 links per
-// load, and runs of one byte value taken as a whole.
+// only positions sharing three bytes are walked (when there are none, the
+// nearest sharing two wins), a filter on the 8 bytes that end at the current
+// best length rejects most of them unmeasured, chains give 4 links per load,
+// and runs of one byte value are taken a run at a time.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // Encodes arbitrary bytes with Mariel, decodes the stream and compares: the
-// stream must stay within MarielEncodeBound and decode to the input.
+// stream must stay within MarielEncodeBound, decode to the input and, for
+// inputs small enough for the plain reference encoder of the tests, be the
+// very stream that encoder writes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 
 #include "codecs/mariel_decode.h"
 #include "codecs/mariel_encode.h"
+#include "tests/codecs/mariel_test_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > (1 << 20)) return 0;
@@ -46,5 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return true;
         });
     if (!decoded || output.size() != size || std::memcmp(output.data(), data, size) != 0) std::abort();
+
+    constexpr size_t kReferenceLimit = 16384;
+    if (size <= kReferenceLimit &&
+        stream != vorlane::test::ReferenceMarielEncode(std::vector<uint8_t>(data, data + size))) {
+        std::abort();
+    }
     return 0;
 }

@@ -13,7 +13,7 @@ namespace {
 
 class TIndexedText {
 public:
-    TIndexedText(const std::string& text, int nodeCount) : FText(text + "  ") {
+    TIndexedText(const std::string& text, int nodeCount) : FText(text + "   ") {
         EXPECT_TRUE(FHush.Allocate(nodeCount));
     }
     // Inserts positions up to (not including) end.
@@ -80,7 +80,7 @@ TEST(MarielHush, DoesNothingWhenNotActive) {
     EXPECT_FALSE(hush.Allocate(0));
     EXPECT_FALSE(hush.Allocate(-3));
     EXPECT_FALSE(hush.IsActive());
-    const uint8_t bytes[] = {1, 2, 3};
+    const uint8_t bytes[] = {1, 2, 3, 4};
     hush.Insert(bytes, 0);
     EXPECT_EQ(hush.First(TMarielHush::TwoKey(bytes)), TMarielHush::kNone);
     ASSERT_TRUE(hush.Allocate(1535));
