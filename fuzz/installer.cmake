@@ -1,0 +1,1 @@
+vorlane_add_fuzzer(fuzz_registry_parse ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_registry_parse.cpp LIBS vorlane_platform)

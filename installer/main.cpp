@@ -1,0 +1,70 @@
+// tarvolen-update: the program entry. Parses the command line, picks the
+// window or the console dialogue, and runs the main form.
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "installer/main_form.h"
+#include "installer/main_form_description.h"
+#include "installer/options.h"
+#include "platform/application.h"
+#include "platform/ui_console.h"
+#include "platform/ui_fltk.h"
+
+namespace {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// The window where a display can be opened (its message boxes become
+// dialogs), else the console dialogue (message boxes as lines on standard
+// error, the application's default). Unattended runs never show a window:
+// nobody would be there to close its message boxes.
+std::unique_ptr<vorlane::TFormView> CreateView(const vorlane::TInstallerOptions& options) {
+    using namespace vorlane;
+    if (!options.Console && !options.AnswerYes && OpenFltkDisplay()) {
+        Application().SetBackend(CreateFltkMessageBackend());
+        return CreateFltkFormView(MainFormDescription());
+    }
+    return std::make_unique<TConsoleFormView>(MainFormDescription(), std::cin, std::cout, options.AnswerYes);
+}
+
+int RunInstaller(const vorlane::TInstallerOptions& options) {
+    using namespace vorlane;
+    int status = kExitSuccess;
+    try {
+        Application().SetTitle("Tarvolen Viziveg");
+        const std::unique_ptr<TFormView> view = CreateView(options);
+        TMainForm form(nullptr, *view);
+        MainForm = &form;
+        form.Run();
+        status = form.UpdateFailed() ? kExitFailed : kExitSuccess;
+        MainForm = nullptr;
+    } catch (const std::exception& e) {
+        MainForm = nullptr;
+        Application().ShowException(e);
+        status = kExitFailed;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace vorlane;
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const TInstallerOptions options = ParseInstallerOptions(arguments);
+    switch (options.Status) {
+        case TParseStatus::Help:
+            std::fputs(InstallerUsage().data(), stdout);
+            return kExitSuccess;
+        case TParseStatus::Error:
+            std::fprintf(stderr, "tarvolen-update: %s\n%s", options.Error.c_str(), InstallerUsage().data());
+            return kExitUsage;
+        case TParseStatus::Run:
+            break;
+    }
+    return RunInstaller(options);
+}

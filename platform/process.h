@@ -1,0 +1,18 @@
+// Starting another program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vorlane {
+
+// Starts the program at path with the given arguments (argv[1] onwards; argv[0]
+// is the path). No shell is involved: nothing is split on spaces, quoted or
+// expanded, and path is not looked up in PATH. The new process inherits this
+// one's environment, current directory and open descriptors that are not
+// close-on-exec. It is not waited for; it is reaped when it ends, so it never
+// stays behind as a zombie. True when the program was started; false when it
+// could not be (missing, not executable, out of resources). Never throws.
+bool StartProcess(const std::string& path, const std::vector<std::string>& arguments);
+
+}  // namespace vorlane

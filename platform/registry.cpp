@@ -1,0 +1,76 @@
+#include "platform/registry.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+namespace vorlane {
+
+namespace {
+
+constexpr std::string_view kRootKey = "HKEY_CURRENT_USER";
+constexpr std::streamoff kMaxFileSize = 16 * 1024 * 1024;
+
+std::optional<TRegistryHive> LoadHive(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > kMaxFileSize) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    try {
+        return ParseRegistryFile(bytes);
+    } catch (const ERegistryFileError&) {
+        return std::nullopt;
+    }
+}
+
+std::string_view TrimBackslashes(std::string_view key) {
+    while (!key.empty() && key.front() == '\\') key.remove_prefix(1);
+    while (!key.empty() && key.back() == '\\') key.remove_suffix(1);
+    return key;
+}
+
+}  // namespace
+
+TRegistry::TRegistry() : TRegistry(RegistryFilePath()) {}
+
+TRegistry::TRegistry(std::string fileName) : FFileName(std::move(fileName)) {}
+
+bool TRegistry::OpenKey(std::string_view key, bool /*canCreate: the file is never written*/) {
+    CloseKey();
+    auto hive = LoadHive(FFileName);
+    if (!hive) return false;
+    FHive = std::move(*hive);
+    const std::string_view relative = TrimBackslashes(key);
+    std::string path(kRootKey);
+    if (!relative.empty()) path.append("\\").append(relative);
+    FCurrentKey = FHive.FindKey(path);
+    if (FCurrentKey) FCurrentPath = key;
+    return FCurrentKey != nullptr;
+}
+
+void TRegistry::CloseKey() {
+    FCurrentKey = nullptr;
+    FCurrentPath.clear();
+}
+
+const TRegistryValue* TRegistry::FindValue(std::string_view name) const {
+    if (!FCurrentKey) return nullptr;
+    const auto it = FCurrentKey->find(TRegistryHive::FoldName(name));
+    return it == FCurrentKey->end() ? nullptr : &it->second;
+}
+
+bool TRegistry::ValueExists(std::string_view name) const { return FindValue(name) != nullptr; }
+
+std::string TRegistry::ReadString(std::string_view name) const {
+    const TRegistryValue* value = FindValue(name);
+    if (!value) return {};
+    if (value->DataType != rdString && value->DataType != rdExpandString)
+        throw ERegistryException("Invalid data type for '" + std::string(name) + "'");
+    return value->Text;
+}
+
+}  // namespace vorlane
