@@ -5,50 +5,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "codecs/mariel_decode.h"
 #include "codecs/mariel_encode.h"
+#include "fuzz/codec_harness.h"
 #include "tests/codecs/mariel_test_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > (1 << 20)) return 0;
-    const int inputSize = static_cast<int>(size);
+    const int bound = static_cast<int>(vorlane::MarielEncodeBound(static_cast<int64_t>(size)));
 
-    std::vector<uint8_t> stream;
-    size_t readPosition = 0;
-    vorlane::TMarielEncode encoder;
-    const bool encoded = encoder.Encode(
-        inputSize, static_cast<int>(vorlane::MarielEncodeBound(inputSize)),
-        [&](uint8_t* buffer, int count) {
-            if (count < 0 || static_cast<size_t>(count) > size - readPosition) std::abort();
-            std::memcpy(buffer, data + readPosition, static_cast<size_t>(count));
-            readPosition += static_cast<size_t>(count);
-            return true;
-        },
-        [&](const uint8_t* buffer, int count) {
-            stream.insert(stream.end(), buffer, buffer + count);
-            return true;
-        });
-    if (!encoded || encoder.WrittenSize() != static_cast<int>(stream.size())) std::abort();
-
-    std::vector<uint8_t> output;
-    size_t streamPosition = 0;
-    vorlane::TMarielDecode decoder;
-    const bool decoded = decoder.Decode(
-        static_cast<int>(stream.size()), inputSize,
-        [&](uint8_t* buffer, int count) {
-            if (count < 0 || static_cast<size_t>(count) > stream.size() - streamPosition) std::abort();
-            std::memcpy(buffer, stream.data() + streamPosition, static_cast<size_t>(count));
-            streamPosition += static_cast<size_t>(count);
-            return true;
-        },
-        [&](const uint8_t* buffer, int count) {
-            output.insert(output.end(), buffer, buffer + count);
-            return true;
-        });
-    if (!decoded || output.size() != size || std::memcmp(output.data(), data, size) != 0) std::abort();
+    vorlane::fuzz::Bytes stream;
+    const auto encoded = vorlane::fuzz::EncodeAll<vorlane::TMarielEncode>(data, size, bound, stream, true);
+    if (!encoded.Ok || encoded.WrittenSize != static_cast<int>(stream.size())) std::abort();
+    if (!vorlane::fuzz::DecodeMatches<vorlane::TMarielDecode>(stream, data, size, true)) std::abort();
 
     constexpr size_t kReferenceLimit = 16384;
     if (size <= kReferenceLimit &&
