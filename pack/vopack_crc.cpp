@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "pack/progress.h"
+#include "codecs/codec.h"
 #include "pack/vopack.h"
 #include "platform/application.h"
 
@@ -31,7 +31,7 @@ std::optional<uint16_t> TVoPack::PackCrcPass(int64_t total) {
     uint16_t crc = kCrcStart;
     int64_t remaining = total;
     for (; remaining >= kPackCrcBlock; remaining -= kPackCrcBlock) {
-        ReportProgress(ProgressPercent(total - remaining + kPackCrcBlock, total));
+        ReportProgress(CodecProgress(total - remaining + kPackCrcBlock, total));
         if (!StreamRead(*FStream, buffer.get(), kPackCrcBlock, FTransferred)) return std::nullopt;
         crc = FCrc.UpDateCrc(crc, buffer.get(), kPackCrcBlock);
     }

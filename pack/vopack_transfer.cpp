@@ -5,7 +5,7 @@
 #include <new>
 
 #include "pack/codec_choice.h"
-#include "pack/progress.h"
+#include "codecs/codec.h"
 #include "pack/vopack.h"
 
 namespace vorlane {
@@ -62,7 +62,7 @@ TCopyResult TVoPack::CopyBlocks(int64_t count, bool invert, const TBlockRead& re
             result.Status = TCopyStatus::ShortRead;
             return result;
         }
-        ReportProgress(block == kCopyBlock ? ProgressPercent(done + block, count) : 100);
+        ReportProgress(block == kCopyBlock ? CodecProgress(done + block, count) : 100);
         if (invert) NotCoding(buffer.get(), block);
         if (!write(buffer.get(), block, done)) {
             result.Status = TCopyStatus::FailedWrite;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pack/pack_format.h"
-#include "pack/progress.h"
+#include "codecs/codec.h"
 
 namespace vorlane {
 namespace {
@@ -139,14 +139,14 @@ TEST(PackFormat, NotCodingInvertsEveryByteAndUndoesItself) {
     }
 }
 
-TEST(PackFormat, ProgressPercentScalesAbove64MiB) {
-    EXPECT_EQ(ProgressPercent(0x100000, 0x200010), 49);
-    EXPECT_EQ(ProgressPercent(0x200000, 0x200010), 99);
-    EXPECT_EQ(ProgressPercent(0x4000000, 0x4000000), 100);
+TEST(PackFormat, ProgressScalesAbove64MiB) {
+    EXPECT_EQ(CodecProgress(0x100000, 0x200010), 49);
+    EXPECT_EQ(CodecProgress(0x200000, 0x200010), 99);
+    EXPECT_EQ(CodecProgress(0x4000000, 0x4000000), 100);
     // 0x4000001 is scaled: (0x2000000 / 32768) * 100 / (0x4000001 / 32768) = 50.
-    EXPECT_EQ(ProgressPercent(0x2000000, 0x4000001), 50);
+    EXPECT_EQ(CodecProgress(0x2000000, 0x4000001), 50);
     // Near 2 GiB the scaled form still gives the plain answer's floor.
-    EXPECT_EQ(ProgressPercent(0x7FF00000, 0x7FFFFFFF), 99);
+    EXPECT_EQ(CodecProgress(0x7FF00000, 0x7FFFFFFF), 99);
 }
 
 }  // namespace
