@@ -33,7 +33,8 @@ const char* const kNoGlyph[] = {
 
 Fl_Font FontFor(const TFontDescription& font) {
     static std::map<std::string, Fl_Font> registered;
-    std::string local = " " + std::string(font.Name);
+    std::string local(1, ' ');  // FLTK reads a leading space as "plain style"
+    local += font.Name;
     for (const TFaceMapping& face : kFaces)
         if (face.Described == font.Name) local = face.Local;
     const auto [it, added] = registered.try_emplace(local, static_cast<Fl_Font>(FL_FREE_FONT + registered.size()));
