@@ -91,7 +91,6 @@ struct TCodeInfo {
     uint16_t Offset;
     uint8_t OffsetMask;
     uint8_t OffsetShift;
-    uint8_t Size;  // stream bytes of the token
 };
 
 constexpr TCodeInfo DescribeCode(int code) {
@@ -105,7 +104,6 @@ constexpr TCodeInfo DescribeCode(int code) {
         .Offset = static_cast<uint16_t>(offsetByte ? (offsetCode - kFirstByteOffsetCode) * 256 : offsetCode + 1),
         .OffsetMask = static_cast<uint8_t>(offsetByte ? 0xFF : 0),
         .OffsetShift = static_cast<uint8_t>(8 + 8 * lengthBytes),
-        .Size = static_cast<uint8_t>(MatchTokenSize(static_cast<uint8_t>(code))),
     };
 }
 
@@ -114,6 +112,21 @@ constexpr auto kCodeTable = [] {
     for (int code = 0; code < 256; ++code) table[code] = DescribeCode(code);
     return table;
 }();
+
+// Stream bytes of a match token, worked out from its code byte rather than
+// read from kCodeTable: where the next token starts then waits for one load,
+// not two. H >= 14 and H = 15 each add a length byte, L >= 10 an offset byte.
+constexpr int TokenSize(uint32_t code) {
+    return static_cast<int>(1 + ((code + 0x20) >> 8) + ((code + 0x10) >> 8) + (((code & kOffsetCodeMask) + 6) >> 4));
+}
+
+constexpr bool TokenSizeMatchesFormat() {
+    for (int code = 0; code < 256; ++code) {
+        if (TokenSize(static_cast<uint32_t>(code)) != MatchTokenSize(static_cast<uint8_t>(code))) return false;
+    }
+    return true;
+}
+static_assert(TokenSizeMatchesFormat());
 
 uint32_t LoadLE32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
@@ -176,7 +189,7 @@ bool DecodeMatch(TDecodeCursor& c) {
     if (static_cast<size_t>(offset - 1) >= static_cast<size_t>(c.Out - c.Lowest) || length > kMaxDecodedLength) {
         return false;
     }
-    c.In += info.Size;
+    c.In += TokenSize(bytes & 0xFF);
     CopyMatch(c.Out, offset, length);
     c.Out += length;
     return true;
@@ -194,21 +207,28 @@ bool DecodeOneToken(TDecodeCursor& c, uint32_t flags, int& token) {
 }
 
 // Decodes the group from token on (token < 32, c.Out < c.Stop) until its end
-// or until c.Out reaches c.Stop, trusting the caller that the whole group is
-// buffered. Literals come in runs, and a run of literal tokens is a run of
-// stream bytes: each run, even an empty one, is one block copy, so the loop
-// alternates runs and matches without branching on each token's kind.
+// or until c.Out reaches c.Stop, trusting the caller that the whole group
+// lies in the stream and is buffered. Literals come in runs, and a run of
+// literal tokens is a run of stream bytes: each run, even an empty one, is
+// one block copy, so the loop alternates runs and matches without branching
+// on each token's kind.
+//
+// A literal run is taken whole even where it passes c.Stop: its tokens are
+// in the stream, literals cannot be corrupt, and the output buffer has room
+// for 31 bytes more; the caller drops output past the declared size. Only
+// matches wait for the test against c.Stop, which is a predicted branch
+// rather than a step in the chain from one token's position to the next.
 bool DecodeRestOfGroup(TDecodeCursor& c, uint32_t flags, int& token) {
     // The flag word in the high half and a marker bit just below it: shifted
     // left by token, its leading zeros are the literals before the next
     // match, or all the group's remaining tokens when no match is left.
     const uint64_t marked = uint64_t{flags} << 32 | uint64_t{1} << 31;
     for (;;) {
-        const ptrdiff_t run = std::min<ptrdiff_t>(std::countl_zero(marked << token), c.Stop - c.Out);
+        const int run = std::countl_zero(marked << token);
         std::memcpy(c.Out, c.In, kLiteralBlock);
         c.Out += run;
         c.In += run;
-        token += static_cast<int>(run);
+        token += run;
         if (token == kGroupTokens || c.Out >= c.Stop) return true;
         if (!DecodeMatch<false>(c)) return false;
         ++token;

@@ -194,6 +194,28 @@ TEST(MarielDecode, EveryTruncationFailsAndExtraBytesAreIgnored) {
     EXPECT_EQ(run.Output, writer.Expected());
 }
 
+// Long streams are decoded a group at a time; the output may complete on a
+// literal in the middle of a run, with a corrupt match later in the group
+// that must never be decoded. Every place in the group is tried.
+TEST(MarielDecode, AGroupEndsAtTheLiteralThatCompletesTheOutput) {
+    for (int lead = 0; lead < 31; ++lead) {
+        for (int tail = 0; tail + lead < 31; ++tail) {
+            TMarielStreamWriter writer;
+            for (int i = 0; i < 64; ++i) writer.Literal(static_cast<uint8_t>('a' + i % 26));  // two full groups
+            for (int i = 0; i < lead; ++i) writer.Literal('x');
+            const TBytes wanted = writer.Expected();
+            for (int i = 0; i <= tail; ++i) writer.Literal('y');
+            writer.RawMatch(2, 0, 10, 0);  // offset 0: corrupt
+            for (int i = 0; i < 200; ++i) writer.Literal('z');  // enough stream for whole-group decoding
+            const TCodecRun run = RunMarielDecode(writer.Stream(), static_cast<int>(wanted.size()) + 1);
+            ASSERT_TRUE(run.Ok) << "lead " << lead << " tail " << tail;
+            TBytes expected = wanted;
+            expected.push_back('y');
+            ASSERT_EQ(run.Output, expected) << "lead " << lead << " tail " << tail;
+        }
+    }
+}
+
 TEST(MarielDecode, ALyingOutputSizeFailsWithoutReadingPastTheStream) {
     const TBytes stream = {0x00, 0x00, 0x00, 0x40, 'a', 0xF0, 0xFF, 0x3F};  // 'a' + 16383 more
     const TCodecRun run = RunMarielDecode(stream, 0x7FFFFFFF);
