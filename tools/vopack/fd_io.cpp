@@ -70,8 +70,11 @@ TCodecInput::TCodecInput(const std::string& path, int64_t maxSize)
 
 bool TCodecInput::Refill() {
     if (!FStreaming) return false;
-    FBuffer.resize(kIoBlockSize);
-    const int64_t n = ReadFully(FFd, FBuffer.data(), kIoBlockSize);
+    // No bigger than the file: a small input then costs no 1 MiB of zeroing
+    // and page faults.
+    const int64_t block = std::clamp<int64_t>(FSize, 1, kIoBlockSize);
+    FBuffer.resize(static_cast<size_t>(block));
+    const int64_t n = ReadFully(FFd, FBuffer.data(), block);
     if (n < 0) {
         FProblem = JoinMessage({FName, "cannot read", SystemErrorText()});
         return false;
