@@ -41,7 +41,9 @@ void TMarielHush::Clear() noexcept {
     if (!IsActive()) return;
     std::fill_n(FTwoHeads.get(), kTwoKeyCount, kNone);
     std::fill_n(FThreeHeads.get(), 1 << kThreeHashBits, kNone);
-    std::fill_n(FLinks.get(), FRingMask + 1, TLinks{{kNone, kNone, kNone, kNone}});
+    TLinks none;
+    std::fill_n(none.Older, kLinkSpan, kNone);
+    std::fill_n(FLinks.get(), FRingMask + 1, none);
     FNewest = kNone;
     FFirst = kNone;
     FOldest = std::numeric_limits<int32_t>::max();

@@ -31,14 +31,14 @@ public:
     // A node is the input position it stands for; kNone ends a chain.
     using TNode = int32_t;
     static constexpr TNode kNone = std::numeric_limits<int32_t>::min();
-    static constexpr int kLinkSpan = 4;
+    static constexpr int kLinkSpan = 8;
 
     TMarielHush() = default;
     TMarielHush(const TMarielHush&) = delete;
     TMarielHush& operator=(const TMarielHush&) = delete;
 
     // Frees any storage, then allocates the tables for nodeCount positions
-    // (about 300 KiB for 1535) and clears. False (and not active) when
+    // (about 350 KiB for 1535) and clears. False (and not active) when
     // nodeCount is not positive or memory is short.
     bool Allocate(int nodeCount) noexcept;
     // Frees the storage; the index is no longer active. Safe to repeat.
@@ -68,12 +68,15 @@ public:
             const uint32_t bytes = LoadFour(at);
             twoHeads[bytes & 0xFFFF] = position;
             TNode& head = threeHeads[ThreeHash(bytes)];
-            // The new links are the head and the head's first three links.
+            // The new links are the head and all but the last of the head's.
             // A head that has left the index may have had its slot reused,
             // so its "links" are then garbage; but a walk stops at that head
             // already and never reads them.
             const TLinks older = ring[head & ringMask];
-            ring[position & ringMask] = TLinks{{head, older.Older[0], older.Older[1], older.Older[2]}};
+            TLinks links;
+            links.Older[0] = head;
+            for (int i = 1; i < kLinkSpan; ++i) links.Older[i] = older.Older[i - 1];
+            ring[position & ringMask] = links;
             head = position;
         }
         FNewest = first + count - 1;
@@ -99,7 +102,7 @@ public:
 private:
     static constexpr int kThreeHashBits = 13;
 
-    struct alignas(16) TLinks {
+    struct alignas(32) TLinks {
         TNode Older[kLinkSpan];
     };
 

@@ -153,7 +153,7 @@ void WalkChain(const TMarielHush& hush, const uint8_t* cursor, Visit visit) {
             jump = TMarielHush::kNone;
         }
         const TNode* const older = hush.Older(node);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (int i = 0; i < TMarielHush::kLinkSpan; ++i) {
             if (older[i] < oldest || visit(older[i], jump)) return;
             if constexpr (kMayJump) {
