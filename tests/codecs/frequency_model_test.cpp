@@ -56,13 +56,14 @@ TEST_F(StartedModel, IntervalPhasesThenFullRescaling) {
     EXPECT_EQ(FModel.Total(), 4096u);
 }
 
-TEST_F(StartedModel, GetSymbolEnds) {
-    EXPECT_EQ(FModel.GetSymbol(0), 0);
-    EXPECT_EQ(FModel.GetSymbol(4095), 256);
+TEST_F(StartedModel, FindSymbolEnds) {
+    EXPECT_EQ(FModel.FindSymbol(0).Symbol, 0);
+    EXPECT_EQ(FModel.FindSymbol(4095).Symbol, 256);
 }
 
 // Through many rescalings the table keeps its total, every symbol keeps a
-// frequency, and GetSymbol finds the owner of every cumulative value.
+// frequency, and FindSymbol finds the owner of every cumulative value with
+// its range.
 TEST_F(StartedModel, TablesStayConsistentUnderUpdates) {
     const unsigned seed = 20240601;
     SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -76,7 +77,10 @@ TEST_F(StartedModel, TablesStayConsistentUnderUpdates) {
             const TSymbolRange range = FModel.GetFreq(s);
             ASSERT_GE(range.Freq, 1u) << "symbol " << s;
             for (uint32_t c = range.CumFreq; c < range.CumFreq + range.Freq; ++c) {
-                ASSERT_EQ(FModel.GetSymbol(c), s) << "value " << c;
+                const TFoundSymbol found = FModel.FindSymbol(c);
+                ASSERT_EQ(found.Symbol, s) << "value " << c;
+                ASSERT_EQ(found.Range.CumFreq, range.CumFreq) << "value " << c;
+                ASSERT_EQ(found.Range.Freq, range.Freq) << "value " << c;
             }
         }
     }
@@ -101,7 +105,7 @@ TEST(FrequencyModel, RefusesUnusableShapes) {
     EXPECT_FALSE(model.Init(kSymbolCount, 8, kTargetInterval, {}, true));   // 257 symbols in 256
     EXPECT_FALSE(model.Active());
     EXPECT_TRUE(model.Init(2, 2, 1, {}, false));
-    EXPECT_EQ(model.GetSymbol(3), 1);
+    EXPECT_EQ(model.FindSymbol(3).Symbol, 1);
 }
 
 }  // namespace
