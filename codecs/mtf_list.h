@@ -128,14 +128,23 @@ private:
         return value;
     }
 
-    // Array entries kListedRanks..rank-1 move one place up. 16-byte blocks
-    // are copied from the top down, each ending where the previous one
-    // began, so every block is read before anything writes over it; the
-    // lowest block may start below kListedRanks, where it only reads and
-    // writes the stale entries (rank > kListedRanks keeps it inside the
-    // array), and entry kListedRanks is written by the caller afterwards.
+    // Array entries kListedRanks..rank-1 move one place up. Up to
+    // kBlockedShift of them move as 16-byte blocks copied from the top down,
+    // each ending where the previous one began, so every block is read
+    // before anything writes over it; the lowest block may start below
+    // kListedRanks, where it only reads and writes the stale entries (rank >
+    // kListedRanks keeps it inside the array), and entry kListedRanks is
+    // written by the caller afterwards. Longer moves (data with little
+    // repetition, where ranks spread over all 256) go to memmove, whose
+    // loads all come before its stores: block after block there, each read
+    // waited for the stores of the symbol before.
     void ShiftArrayUp(int rank) {
         constexpr int kBlock = 16;
+        constexpr int kBlockedShift = 3 * kBlock;
+        if (rank - kListedRanks > kBlockedShift) {
+            std::memmove(FOrder.data() + kListedRanks + 1, FOrder.data() + kListedRanks, rank - kListedRanks);
+            return;
+        }
         for (int end = rank; end > kListedRanks; end -= kBlock) {
             std::array<uint8_t, kBlock> block;
             std::memcpy(block.data(), FOrder.data() + end - kBlock, kBlock);
