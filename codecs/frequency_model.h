@@ -114,8 +114,9 @@ private:
     std::vector<uint64_t> FSymbolAt;
 };
 
-// A coder's hold on the model for one block: GetFreq, FindSymbol and Update as the model's own, with the table pointers, the increment and
-// the updates left copied into the cursor. The coders store bytes to their
+// A coder's hold on the model for one block: GetFreq, FindSymbol and Update
+// as the model's own, with the table pointers, the increment and the
+// updates left copied into the cursor. The coders store bytes to their
 // output between symbols, and as far as the compiler knows a byte store may
 // change any object, the model's fields included: through the model every
 // symbol reloaded them (and spilled its own counters), while a cursor that

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -83,6 +84,34 @@ TEST_F(StartedModel, TablesStayConsistentUnderUpdates) {
                 ASSERT_EQ(found.Range.Freq, range.Freq) << "value " << c;
             }
         }
+    }
+}
+
+// The coders hold a cursor for a whole block, through many rescalings; the
+// model must end as if every update had gone through the model itself.
+TEST_F(StartedModel, CursorUpdatesAsTheModelDoes) {
+    const unsigned seed = 515;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    TFrequencyModel reference;
+    ASSERT_TRUE(reference.Init(kSymbolCount, kTotalBits, kTargetInterval, kStartingFrequencies, false));
+    std::geometric_distribution<int> small(0.4);
+    for (int block = 0; block < 4; ++block) {
+        TModelCursor cursor(FModel);
+        for (int i = 0; i < 5000; ++i) {
+            const int symbol = std::min(small(random), kSymbolCount - 1);
+            const TFoundSymbol viaCursor = cursor.FindSymbol(cursor.GetFreq(symbol).CumFreq);
+            ASSERT_EQ(viaCursor.Symbol, symbol);
+            ASSERT_EQ(viaCursor.Range.Freq, reference.GetFreq(symbol).Freq) << "update " << i;
+            cursor.Update(symbol);
+            reference.Update(symbol);
+        }
+        cursor.Release();
+        ASSERT_EQ(CumulativeTable(FModel), CumulativeTable(reference)) << "block " << block;
+        ASSERT_EQ(FModel.Left(), reference.Left());
+        ASSERT_EQ(FModel.NextLeft(), reference.NextLeft());
+        ASSERT_EQ(FModel.Increment(), reference.Increment());
+        for (int s = 0; s < kSymbolCount; ++s) ASSERT_EQ(FModel.Count(s), reference.Count(s)) << "symbol " << s;
     }
 }
 
