@@ -7,12 +7,13 @@
 // (byte k of a word holds rank k of its half, least significant first), where
 // moving a rank to the front is a few shifts and masks with no branch and no
 // memory traffic; ranks 16..255 stay in the caller's byte array and move by
-// 16-byte copies. The array's entries 0..15 are stale in the meantime; Store
-// writes the words back.
+// 16-byte copies (or memmove, for long moves). The array's entries 0..15 are
+// stale in the meantime; Store writes the words back.
 #pragma once
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -70,7 +71,9 @@ public:
     // step). The rank is found by comparing eight ranks at once; the lanes
     // to shift come straight from the comparison.
     int MoveValueToFront(uint8_t value) {
-        if (Front() == value) return 0;  // the common case needs no change
+        // Rank 0, the most common, changes nothing; in runs its branch is
+        // predicted and the symbol costs almost nothing.
+        if (Front() == value) return 0;
         const uint64_t pattern = kEachByte * value;
         if (const uint64_t found = ZeroBytes(FLow ^ pattern)) {
             const uint64_t lanes = LanesUpTo(found);
@@ -84,6 +87,7 @@ public:
             return kWordRanks + std::countr_zero(found) / 8;
         }
         const void* const at = std::memchr(FOrder.data() + kListedRanks, value, FOrder.size() - kListedRanks);
+        assert(at != nullptr);  // the list holds every value once
         const int rank = static_cast<int>(static_cast<const uint8_t*>(at) - FOrder.data());
         MoveArrayRankToFront(rank);
         return rank;
