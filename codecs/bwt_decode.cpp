@@ -49,26 +49,44 @@ bool TBWTDecode::DecodeBlock(const uint8_t* src, uint8_t* dst, int srcLength) {
     // the rotation one byte back starts with v: it takes the next place of
     // v's bucket, the buckets holding their rotations in the order of the
     // rotations that v precedes.
-    std::array<int, 256> bucketStart{};
-    for (int j = 0; j < n; ++j) ++bucketStart[lastColumn[j]];
+    //
+    // Runs of one byte are common in a last column, and counting or placing
+    // them one after another makes every step wait for the previous one's
+    // store to the same counter. So the column is taken as two halves side
+    // by side, each with its own counters: the first half's places in a
+    // bucket come before the second half's, as a single pass would give.
+    const int half = n / 2;
+    std::array<int, 256> firstStart{};
+    std::array<int, 256> secondStart{};
+    for (int j = 0; j < half; ++j) {
+        ++firstStart[lastColumn[j]];
+        ++secondStart[lastColumn[half + j]];
+    }
+    if (n % 2 != 0) ++secondStart[lastColumn[n - 1]];
     int sum = 0;
-    for (int& start : bucketStart) {
-        const int count = start;
-        start = sum;
-        sum += count;
+    for (int v = 0; v < 256; ++v) {
+        const int firstCount = firstStart[v];
+        const int secondCount = secondStart[v];
+        firstStart[v] = sum;
+        secondStart[v] = sum + firstCount;
+        sum += firstCount + secondCount;
     }
     uint32_t* const next = FNext.get();
     uint32_t* const previous = FPrevious.get();
-    for (int j = 0; j < n; ++j) {
+    const auto place = [&](int j, std::array<int, 256>& bucketStart) {
         const uint8_t v = lastColumn[j];
         const int at = bucketStart[v]++;
         next[at] = (static_cast<uint32_t>(j) << 8) | v;
         previous[j] = (static_cast<uint32_t>(at) << 8) | v;
+    };
+    for (int j = 0; j < half; ++j) {
+        place(j, firstStart);
+        place(half + j, secondStart);
     }
+    if (n % 2 != 0) place(n - 1, secondStart);
 
     // Two walks from the block itself, one forward for the first half and
     // one backward for the second, so that two table reads are in flight.
-    const int half = n / 2;
     uint32_t forward = next[index];
     uint32_t backward = previous[index];
     for (int i = 0; i < half; ++i) {

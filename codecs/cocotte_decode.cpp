@@ -27,7 +27,6 @@
 #include "codecs/cocotte_decode.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "codecs/cocotte_format.h"
@@ -116,18 +115,23 @@ bool TCocotteDecode::ReadInBuffer() {
 
 // Turns the record's payload into FBlockLength bytes of FOutput.
 bool TCocotteDecode::DecodeRecord() {
-    const uint8_t* const payload = FRecord.get() + cocotte::kPayloadOffset;
+    uint8_t* const payload = FRecord.get() + cocotte::kPayloadOffset;
     const int payloadLength = FRecordLength - cocotte::kHeaderSize;
     const int transformedSize = bwt::TransformedSize(FBlockLength);
+    // A stored payload is the transformed block itself: it is decoded where
+    // it lies, in the record buffer, rather than copied first.
+    uint8_t* block = payload;
     if (FRecordLength == cocotte::StoredRecordLength(FBlockLength)) {
-        std::memcpy(FBlock.get(), payload, transformedSize);
         if (!FRangeCoder->ResetModel()) RaiseCodecError(kMemoryError);
-    } else if (!FRangeCoder->DecodeBlock(payload, FBlock.get(), payloadLength, transformedSize) ||
-               FRangeCoder->OutputCount() != transformedSize) {
-        return false;
+    } else {
+        block = FBlock.get();
+        if (!FRangeCoder->DecodeBlock(payload, block, payloadLength, transformedSize) ||
+            FRangeCoder->OutputCount() != transformedSize) {
+            return false;
+        }
     }
-    return FMoveToFront->DecodeBlock(FBlock.get(), transformedSize) &&
-           FBlockSort->DecodeBlock(FBlock.get(), FOutput.get(), transformedSize);
+    return FMoveToFront->DecodeBlock(block, transformedSize) &&
+           FBlockSort->DecodeBlock(block, FOutput.get(), transformedSize);
 }
 
 void TCocotteDecode::WriteOutBuffer() {

@@ -36,7 +36,7 @@ bool TFrequencyModel::Init(int symbolCount, int totalBits, int targetInterval, s
         FCumulative.assign(symbolCount + 1, 0);
         FCount.assign(symbolCount + 1, 0);
         FCumulative[symbolCount] = static_cast<uint16_t>(total);
-        if (!encodingSide) FSymbolOf.assign(total, 0);
+        if (!encodingSide) FSymbolAt.assign(total, 0);
     } catch (const std::bad_alloc&) {
         Release();
         return false;
@@ -93,12 +93,16 @@ void TFrequencyModel::Rescale() {
     FIncrement = missing / FRescaleInterval;
     FNextLeft = missing % FRescaleInterval;
     FLeft = FRescaleInterval - FNextLeft;
-    if (!FSymbolOf.empty()) RebuildSymbolTable();
+    if (!FSymbolAt.empty()) RebuildSymbolTable();
 }
 
 void TFrequencyModel::RebuildSymbolTable() {
     for (int s = 0; s < FSymbolCount; ++s) {
-        std::fill(FSymbolOf.begin() + FCumulative[s], FSymbolOf.begin() + FCumulative[s + 1], static_cast<uint16_t>(s));
+        const int begin = FCumulative[s];
+        const int end = FCumulative[s + 1];
+        const uint64_t entry = (static_cast<uint64_t>(s) << 32) | (static_cast<uint64_t>(end - begin) << 16) |
+                               static_cast<uint64_t>(begin);
+        std::fill(FSymbolAt.begin() + begin, FSymbolAt.begin() + end, entry);
     }
 }
 
@@ -106,10 +110,10 @@ void TFrequencyModel::Release() {
     FActive = false;
     FCumulative.clear();
     FCount.clear();
-    FSymbolOf.clear();
+    FSymbolAt.clear();
     FCumulative.shrink_to_fit();
     FCount.shrink_to_fit();
-    FSymbolOf.shrink_to_fit();
+    FSymbolAt.shrink_to_fit();
 }
 
 }  // namespace vorlane

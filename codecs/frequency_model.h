@@ -12,10 +12,13 @@
 // phases: Left() updates add Increment(), then NextLeft() updates add one
 // more, so together they add exactly what the halving removed.
 //
-// GetFreq, GetSymbol and Update are inline: the coders call them once per
-// symbol. The decoding side keeps, for every cumulative value, the symbol
-// that owns it, rebuilt with the cumulative table: finding a symbol is one
-// load, with no search whose branches depend on the data.
+// GetFreq, FindSymbol and Update are inline: the coders call them once per
+// symbol. The decoding side keeps, for every cumulative value, one 64-bit
+// entry with the symbol that owns it and that symbol's range, rebuilt with
+// the cumulative table: finding a symbol and its range is one load, with no
+// search whose branches depend on the data and no second load that waits
+// for the first (the decoder's time per symbol is one chain of dependent
+// steps, and this load is on it).
 #pragma once
 
 #include <cassert>
@@ -31,14 +34,21 @@ struct TSymbolRange {
     uint32_t CumFreq;
 };
 
+// A symbol and its range, as the decoding side finds them.
+struct TFoundSymbol {
+    int Symbol;
+    TSymbolRange Range;
+};
+
 class TFrequencyModel {
 public:
     // Sets the model up for symbolCount symbols and a total of 2^totalBits,
     // from startFrequencies (symbolCount values summing to the total; any
     // other table, or an empty one, means an even split) and a full
     // rescaling. Only the decoding side (encodingSide false) builds the
-    // symbol table GetSymbol needs (2^totalBits entries). Returns false,
-    // with nothing kept, when allocation fails or the shape is unusable:
+    // symbol table FindSymbol needs (2^totalBits entries of 8 bytes).
+    // Returns false, with nothing kept, when allocation fails or the shape
+    // is unusable:
     // symbolCount < 1, totalBits outside 1..15, or more symbols than half
     // the total (every symbol must keep a frequency of at least 1 after
     // halving).
@@ -59,19 +69,14 @@ public:
         const uint32_t cumFreq = FCumulative[symbol];
         return {FCumulative[symbol + 1] - cumFreq, cumFreq};
     }
-    // The symbol whose range holds cumulative (0 <= cumulative < total);
-    // decoding side only.
-    int GetSymbol(uint32_t cumulative) const {
-        assert(!FSymbolOf.empty() && cumulative < FCumulative[FSymbolCount]);
-        return FSymbolOf[cumulative];
+    // The symbol whose range holds cumulative (0 <= cumulative < total),
+    // with that range; decoding side only.
+    TFoundSymbol FindSymbol(uint32_t cumulative) const {
+        assert(!FSymbolAt.empty() && cumulative < Total());
+        return UnpackSymbol(FSymbolAt[cumulative]);
     }
     // Counts one occurrence of symbol, rescaling first when the phase is over.
-    void Update(int symbol) {
-        assert(symbol >= 0 && symbol < FSymbolCount);
-        if (FLeft <= 0) Rescale();
-        --FLeft;
-        FCount[symbol] = static_cast<uint16_t>(FCount[symbol] + FIncrement);
-    }
+    void Update(int symbol);
     // Frees the tables; the model is inactive until the next Init.
     void Release();
 
@@ -86,8 +91,14 @@ public:
     int RescaleInterval() const { return FRescaleInterval; }
 
 private:
+    friend class TModelCursor;
+
     void FillEvenCounts();
     void RebuildSymbolTable();
+    static TFoundSymbol UnpackSymbol(uint64_t entry) {
+        return {static_cast<int>(entry >> 32),
+                {static_cast<uint32_t>(entry >> 16) & 0xFFFF, static_cast<uint32_t>(entry) & 0xFFFF}};
+    }
 
     bool FActive = false;
     int FSymbolCount = 0;
@@ -98,7 +109,74 @@ private:
     int FIncrement = 0;
     std::vector<uint16_t> FCumulative;  // symbolCount + 1 entries; last = total
     std::vector<uint16_t> FCount;       // symbolCount + 1 entries; last unused
-    std::vector<uint16_t> FSymbolOf;    // decoding side: total entries
+    // Decoding side, one entry per cumulative value: Symbol << 32 |
+    // Freq << 16 | CumFreq (the total is at most 2^15, so each fits 16 bits).
+    std::vector<uint64_t> FSymbolAt;
 };
+
+// A coder's hold on the model for one block: GetFreq, FindSymbol and Update
+// as the model's own, with the table pointers, the increment and the
+// updates left copied into the cursor. The coders store bytes to their
+// output between symbols, and as far as the compiler knows a byte store may
+// change any object, the model's fields included: through the model every
+// symbol reloaded them (and spilled its own counters), while a cursor that
+// lives in the coder's loop keeps them in registers. The model must not be
+// used otherwise while a cursor on it is in use; the cursor hands the
+// updates left back before a Rescale and at Release, which the coder calls
+// when its block is done. (No destructor does it: the unwinding path made
+// the compiler keep the counters in memory. A block left by an exception is
+// broken anyway, and the pipelines end the run.)
+class TModelCursor {
+public:
+    explicit TModelCursor(TFrequencyModel& model) : FModel(model) { Load(); }
+    TModelCursor(const TModelCursor&) = delete;
+    TModelCursor& operator=(const TModelCursor&) = delete;
+    // Hands the updates left back to the model; the cursor is done.
+    void Release() { FModel.FLeft = FLeft; }
+
+    TSymbolRange GetFreq(int symbol) const {
+        assert(symbol >= 0 && symbol < FModel.FSymbolCount);
+        const uint32_t cumFreq = FCumulative[symbol];
+        return {FCumulative[symbol + 1] - cumFreq, cumFreq};
+    }
+    TFoundSymbol FindSymbol(uint32_t cumulative) const {
+        assert(FSymbolAt != nullptr && cumulative < FModel.Total());
+        return TFrequencyModel::UnpackSymbol(FSymbolAt[cumulative]);
+    }
+    void Update(int symbol) {
+        assert(symbol >= 0 && symbol < FModel.FSymbolCount);
+        if (FLeft <= 0) {
+            FModel.FLeft = FLeft;
+            FModel.Rescale();
+            Load();
+        }
+        --FLeft;
+        FCount[symbol] = static_cast<uint16_t>(FCount[symbol] + FIncrement);
+    }
+
+private:
+    // The copies, taken again after every Rescale (which changes the
+    // increment and the updates left, never the tables' places).
+    void Load() {
+        FCumulative = FModel.FCumulative.data();
+        FSymbolAt = FModel.FSymbolAt.empty() ? nullptr : FModel.FSymbolAt.data();
+        FCount = FModel.FCount.data();
+        FIncrement = static_cast<uint16_t>(FModel.FIncrement);
+        FLeft = FModel.FLeft;
+    }
+
+    TFrequencyModel& FModel;
+    const uint16_t* FCumulative = nullptr;
+    const uint64_t* FSymbolAt = nullptr;
+    uint16_t* FCount = nullptr;
+    uint16_t FIncrement = 0;
+    int FLeft = 0;
+};
+
+inline void TFrequencyModel::Update(int symbol) {
+    TModelCursor cursor(*this);
+    cursor.Update(symbol);
+    cursor.Release();
+}
 
 }  // namespace vorlane

@@ -3,26 +3,32 @@
 #include <cstring>
 #include <numeric>
 
+#include "codecs/mtf_list.h"
+
 namespace vorlane {
 
 void TMTFDecode::ResetTable() { std::iota(FOrder.begin(), FOrder.end(), uint8_t{0}); }
 
-// After the block sort most ranks are 0 or small: those shift by a short
-// byte loop, and only the rare large ones pay for a call.
+// Rank 0 leaves the list as it is, so eight zero ranks in a row (long runs
+// of them are common after the block sort) are eight copies of the front
+// value, written at once. The test costs text, whose zeros come in short
+// runs, one predictable branch per rank.
 bool TMTFDecode::DecodeBlock(uint8_t* buffer, int count) {
-    constexpr int kShortRank = 16;
-    uint8_t* const order = FOrder.data();
-    for (int i = 0; i < count; ++i) {
-        const int rank = buffer[i];
-        const uint8_t value = order[rank];
-        if (rank < kShortRank) {
-            for (int k = rank; k > 0; --k) order[k] = order[k - 1];
+    constexpr int kRunStep = 8;
+    TMTFList list(FOrder);
+    int i = 0;
+    while (i < count) {
+        uint64_t ranks = 1;
+        if (count - i >= kRunStep) std::memcpy(&ranks, buffer + i, kRunStep);
+        if (ranks == 0) {
+            std::memset(buffer + i, list.Front(), kRunStep);
+            i += kRunStep;
         } else {
-            std::memmove(order + 1, order, rank);
+            buffer[i] = list.MoveToFront(buffer[i]);
+            ++i;
         }
-        order[0] = value;
-        buffer[i] = value;
     }
+    list.Store();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "codecs/range_decode.h"
 
+#include <algorithm>
+
 #include "codecs/codec.h"
 #include "codecs/range_model.h"
 #include "platform/exception.h"
@@ -16,30 +18,37 @@ namespace {
 constexpr int kStartBits = 7;
 
 // The coder state of one block, inline for the same reason as the encoder's.
+//
+// Time per symbol is one chain of dependent steps: renormalise, find the
+// cumulative value, look the symbol up, narrow. Symbol 0 (the most frequent
+// after move-to-front coding) is recognised by a multiply and compare, which
+// where it is predictable (long runs) takes the division off the chain;
+// every other symbol divides once. The symbol and its range come from one
+// table load. While enough input is left, renormalisation reads bytes with no
+// bounds check; the last few symbols of a block check every byte.
 class TBlockDecoder {
 public:
-    TBlockDecoder(const uint8_t* src, int length) : FSrc(src), FLength(length) {
-        Fetch();  // the lead byte carries nothing the decoder needs
-        FBuffer = Fetch();
-        FLow = FBuffer >> (8 - kStartBits);
-    }
+    // The caller checks that length >= 2. The lead byte (src[0]) carries
+    // nothing the decoder needs.
+    TBlockDecoder(const uint8_t* src, int length)
+        : FSrc(src), FLength(length), FLow(static_cast<uint32_t>(src[1]) >> (8 - kStartBits)) {}
 
-    // Starts decoding the next symbol: renormalises and fixes the unit that
-    // the cumulative value is measured in.
-    void BeginSymbol() {
-        Normalize();
+    // While this holds, a symbol's renormalisation cannot reach past the
+    // input: after the first symbol the range is at least 2^11 (the unit is
+    // above 2^11 and every frequency at least 1), so two bytes bring it above
+    // kBottom.
+    bool FarFromEnd() const { return FConsumed <= FLength - kMaxSymbolFetch; }
+
+    // Renormalises and returns the cumulative value the next symbol covers
+    // (below kTotal). firstFreq is symbol 0's frequency. Input bytes are
+    // checked unless the caller knows FarFromEnd().
+    template <bool kChecked>
+    uint32_t BeginSymbol(uint32_t firstFreq) {
+        Normalize<kChecked>();
         FUnit = FRange >> kTotalBits;
-    }
-
-    // Whether the next symbol's cumulative value is below bound (at most
-    // kTotal): floor(low / unit) < bound exactly when low < unit * bound,
-    // which saves the division for the most frequent symbol.
-    bool CumulativeBelow(uint32_t bound) const { return FLow < FUnit * bound; }
-
-    // The cumulative value the next symbol covers, below kTotal.
-    uint32_t Cumulative() const {
-        const uint32_t value = FLow / FUnit;
-        return (value >> kTotalBits) ? kTotal - 1 : value;
+        // floor(low / unit) < firstFreq exactly when low < unit * firstFreq.
+        if (FLow < FUnit * firstFreq) return 0;
+        return std::min(FLow / FUnit, kTotal - 1);
     }
 
     // Removes the symbol's share, as the encoder narrowed its interval.
@@ -53,35 +62,41 @@ public:
         }
     }
 
-    void Finish() { Normalize(); }
+    void Finish() { Normalize<true>(); }
 
-    bool Exhausted() const { return FExhausted; }
+    // A byte past the input was asked for (and read as 0).
+    bool Exhausted() const { return FConsumed > FLength; }
 
 private:
+    static constexpr int kMaxSymbolFetch = 2;
+
+    // Each step shifts in the last bit of the byte before and the top seven
+    // bits of the next one. FConsumed counts the bytes asked for, also past
+    // the end, so there is no separate "buffer" or "exhausted" state to keep.
+    template <bool kChecked>
     void Normalize() {
         if (FRange == 0) RaiseCodecError(kRangeIsZero);
         while (FRange <= kBottom) {
-            FLow = (FLow << 8) | ((FBuffer << kStartBits) & 0xFF);
-            FBuffer = Fetch();
-            FLow |= FBuffer >> (8 - kStartBits);
+            const uint32_t pair = (ByteAt<kChecked>(FConsumed - 1) << 8) | ByteAt<kChecked>(FConsumed);
+            FLow = (FLow << 8) | ((pair >> (8 - kStartBits)) & 0xFF);
+            ++FConsumed;
             FRange <<= 8;
         }
     }
 
-    uint32_t Fetch() {
-        if (FConsumed < FLength) return FSrc[FConsumed++];
-        FExhausted = true;
-        return 0;
+    // Bytes past the input read as 0.
+    template <bool kChecked>
+    uint32_t ByteAt(int at) const {
+        if (kChecked && at >= FLength) return 0;
+        return FSrc[at];
     }
 
     const uint8_t* FSrc;
     int FLength;
-    int FConsumed = 0;
-    bool FExhausted = false;
-    uint32_t FLow = 0;
+    int FConsumed = 2;  // bytes asked for so far
+    uint32_t FLow;
     uint32_t FRange = 1u << kStartBits;
     uint32_t FUnit = 0;
-    uint32_t FBuffer = 0;
 };
 
 }  // namespace
@@ -107,21 +122,41 @@ bool TRangeDecode::DecodeBlock(const uint8_t* src, uint8_t* dst, int srcLength, 
     if (srcLength < 2) return false;  // not even the lead byte and one code byte
     try {
         TBlockDecoder coder(src, srcLength);
-        int written = 0;
-        while (written < dstCapacity && !coder.Exhausted()) {
-            coder.BeginSymbol();
-            const int symbol = coder.CumulativeBelow(FModel.GetFreq(0).Freq) ? 0 : FModel.GetSymbol(coder.Cumulative());
-            if (symbol == kEndOfBlock) break;
-            dst[written++] = static_cast<uint8_t>(symbol);
-            coder.Consume(FModel.GetFreq(symbol));
-            FModel.Update(symbol);
+        TModelCursor model(FModel);
+        uint8_t* out = dst;
+        uint8_t* const outEnd = dst + dstCapacity;
+        // One symbol, counted into the model, or kEndOfBlock. Symbol 0's
+        // range is the first table entry.
+        const auto decodeSymbol = [&coder, &model]<bool kChecked>() {
+            const uint32_t cumulative = coder.BeginSymbol<kChecked>(model.FindSymbol(0).Range.Freq);
+            const TFoundSymbol found = model.FindSymbol(cumulative);
+            if (found.Symbol != kEndOfBlock) {
+                coder.Consume(found.Range);
+                model.Update(found.Symbol);
+            }
+            return found.Symbol;
+        };
+        // The first symbol fetches up to three bytes, then two at most while
+        // far from the end of the input; near it every byte is checked.
+        int symbol = out < outEnd ? decodeSymbol.template operator()<true>() : kEndOfBlock;
+        while (symbol != kEndOfBlock) {
+            *out++ = static_cast<uint8_t>(symbol);
+            if (out == outEnd) break;
+            if (coder.FarFromEnd()) {
+                symbol = decodeSymbol.template operator()<false>();
+            } else if (coder.Exhausted()) {
+                break;
+            } else {
+                symbol = decodeSymbol.template operator()<true>();
+            }
         }
         // Mirrors the encoder's end-of-block symbol, also when the loop
         // stopped because dst was full.
-        coder.Consume(FModel.GetFreq(kEndOfBlock));
+        coder.Consume(model.GetFreq(kEndOfBlock));
+        model.Release();
         coder.Finish();
         if (coder.Exhausted()) return false;
-        FOutputCount = written;
+        FOutputCount = static_cast<int>(out - dst);
         return true;
     } catch (const Exception&) {
         return false;

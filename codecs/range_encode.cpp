@@ -118,13 +118,15 @@ bool TRangeEncode::EncodeBlock(const uint8_t* src, uint8_t* dst, int srcLength, 
     if (!FModel.Active()) return false;
     try {
         TBlockEncoder coder(dst, dstCapacity);
+        TModelCursor model(FModel);
         for (int consumed = 0; consumed < srcLength && !coder.Stopped(); ++consumed) {
             const uint8_t symbol = src[consumed];
-            coder.Encode(FModel.GetFreq(symbol));
-            FModel.Update(symbol);
+            coder.Encode(model.GetFreq(symbol));
+            model.Update(symbol);
         }
         // The end-of-block symbol is coded but never counted into the model.
-        coder.Encode(FModel.GetFreq(kEndOfBlock));
+        coder.Encode(model.GetFreq(kEndOfBlock));
+        model.Release();
         coder.Finish();
         if (coder.Stopped()) return false;
         FOutputCount = coder.Written();

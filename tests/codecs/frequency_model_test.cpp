@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -56,13 +57,14 @@ TEST_F(StartedModel, IntervalPhasesThenFullRescaling) {
     EXPECT_EQ(FModel.Total(), 4096u);
 }
 
-TEST_F(StartedModel, GetSymbolEnds) {
-    EXPECT_EQ(FModel.GetSymbol(0), 0);
-    EXPECT_EQ(FModel.GetSymbol(4095), 256);
+TEST_F(StartedModel, FindSymbolEnds) {
+    EXPECT_EQ(FModel.FindSymbol(0).Symbol, 0);
+    EXPECT_EQ(FModel.FindSymbol(4095).Symbol, 256);
 }
 
 // Through many rescalings the table keeps its total, every symbol keeps a
-// frequency, and GetSymbol finds the owner of every cumulative value.
+// frequency, and FindSymbol finds the owner of every cumulative value with
+// its range.
 TEST_F(StartedModel, TablesStayConsistentUnderUpdates) {
     const unsigned seed = 20240601;
     SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -76,9 +78,40 @@ TEST_F(StartedModel, TablesStayConsistentUnderUpdates) {
             const TSymbolRange range = FModel.GetFreq(s);
             ASSERT_GE(range.Freq, 1u) << "symbol " << s;
             for (uint32_t c = range.CumFreq; c < range.CumFreq + range.Freq; ++c) {
-                ASSERT_EQ(FModel.GetSymbol(c), s) << "value " << c;
+                const TFoundSymbol found = FModel.FindSymbol(c);
+                ASSERT_EQ(found.Symbol, s) << "value " << c;
+                ASSERT_EQ(found.Range.CumFreq, range.CumFreq) << "value " << c;
+                ASSERT_EQ(found.Range.Freq, range.Freq) << "value " << c;
             }
         }
+    }
+}
+
+// The coders hold a cursor for a whole block, through many rescalings; the
+// model must end as if every update had gone through the model itself.
+TEST_F(StartedModel, CursorUpdatesAsTheModelDoes) {
+    const unsigned seed = 515;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    TFrequencyModel reference;
+    ASSERT_TRUE(reference.Init(kSymbolCount, kTotalBits, kTargetInterval, kStartingFrequencies, false));
+    std::geometric_distribution<int> small(0.4);
+    for (int block = 0; block < 4; ++block) {
+        TModelCursor cursor(FModel);
+        for (int i = 0; i < 5000; ++i) {
+            const int symbol = std::min(small(random), kSymbolCount - 1);
+            const TFoundSymbol viaCursor = cursor.FindSymbol(cursor.GetFreq(symbol).CumFreq);
+            ASSERT_EQ(viaCursor.Symbol, symbol);
+            ASSERT_EQ(viaCursor.Range.Freq, reference.GetFreq(symbol).Freq) << "update " << i;
+            cursor.Update(symbol);
+            reference.Update(symbol);
+        }
+        cursor.Release();
+        ASSERT_EQ(CumulativeTable(FModel), CumulativeTable(reference)) << "block " << block;
+        ASSERT_EQ(FModel.Left(), reference.Left());
+        ASSERT_EQ(FModel.NextLeft(), reference.NextLeft());
+        ASSERT_EQ(FModel.Increment(), reference.Increment());
+        for (int s = 0; s < kSymbolCount; ++s) ASSERT_EQ(FModel.Count(s), reference.Count(s)) << "symbol " << s;
     }
 }
 
@@ -101,7 +134,7 @@ TEST(FrequencyModel, RefusesUnusableShapes) {
     EXPECT_FALSE(model.Init(kSymbolCount, 8, kTargetInterval, {}, true));   // 257 symbols in 256
     EXPECT_FALSE(model.Active());
     EXPECT_TRUE(model.Init(2, 2, 1, {}, false));
-    EXPECT_EQ(model.GetSymbol(3), 1);
+    EXPECT_EQ(model.FindSymbol(3).Symbol, 1);
 }
 
 }  // namespace

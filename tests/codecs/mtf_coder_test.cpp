@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -55,6 +56,62 @@ TEST(MTFCoder, SuccessiveBuffersRoundTripThroughOneDecoder) {
         }
         ASSERT_TRUE(decoder.DecodeBlock(buffer.data(), static_cast<int>(buffer.size())));
         ASSERT_EQ(buffer, original) << "round " << round;
+    }
+}
+
+// The move-to-front rule done the plain way, one byte shift at a time.
+class TReferenceMTF {
+public:
+    TReferenceMTF() {
+        for (int v = 0; v < 256; ++v) FOrder[v] = static_cast<uint8_t>(v);
+    }
+    uint8_t Encode(uint8_t value) {
+        int rank = 0;
+        while (FOrder[rank] != value) ++rank;
+        MoveToFront(rank);
+        return static_cast<uint8_t>(rank);
+    }
+private:
+    void MoveToFront(int rank) {
+        const uint8_t value = FOrder[rank];
+        for (int k = rank; k > 0; --k) FOrder[k] = FOrder[k - 1];
+        FOrder[0] = value;
+    }
+    uint8_t FOrder[256];
+};
+
+// The coders keep the first ranks in words and the rest in memory, and take
+// runs eight at a time: these inputs reach every rank, both sides of each
+// boundary (7/8, 15/16/17, 255), runs of every length around 8, and carry the
+// list over several calls.
+TEST(MTFCoder, MatchesThePlainRuleOnEveryRank) {
+    const unsigned seed = 2024;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    Bytes values;
+    for (int round = 0; round < 4; ++round) {
+        for (int v = 0; v < 256; ++v) values.push_back(static_cast<uint8_t>(v * 37 + round));  // every rank
+    }
+    for (int i = 0; i < 20000; ++i) {
+        const int width = 1 << (random() % 9);  // alphabets of 1 to 256 values
+        const uint8_t value = static_cast<uint8_t>(random() % width);
+        values.insert(values.end(), 1 + random() % 20, value);  // runs across the eight-at-once step
+    }
+    TReferenceMTF reference;
+    Bytes expectedRanks;
+    for (const uint8_t value : values) expectedRanks.push_back(reference.Encode(value));
+
+    TMTFEncode encoder;
+    TMTFDecode decoder;
+    size_t at = 0;
+    for (const size_t size : {size_t{1}, size_t{7}, size_t{300}, size_t{4096}, values.size()}) {
+        const size_t end = std::min(values.size(), at + size);
+        Bytes buffer(values.begin() + at, values.begin() + end);
+        ASSERT_TRUE(encoder.EncodeBlock(buffer.data(), static_cast<int>(buffer.size())));
+        ASSERT_EQ(buffer, Bytes(expectedRanks.begin() + at, expectedRanks.begin() + end)) << "from " << at;
+        ASSERT_TRUE(decoder.DecodeBlock(buffer.data(), static_cast<int>(buffer.size())));
+        ASSERT_EQ(buffer, Bytes(values.begin() + at, values.begin() + end)) << "from " << at;
+        at = end;
     }
 }
 
