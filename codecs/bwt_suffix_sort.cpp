@@ -16,7 +16,7 @@ constexpr uint8_t kSType = 1;
 constexpr int kByteAlphabet = 257;  // the 256 byte values shifted up, and the sentinel 0
 constexpr int kByteValues = 256;
 constexpr int kKeyBytes = 8;          // bytes in a sample key
-constexpr int kInsertionSortMax = 16;  // ranges up to this size sort by insertion
+constexpr int kComparisonSortMax = 64;  // ranges up to this size sort by comparison, larger ones by counting
 constexpr int kSampleBudget = 4;  // key reloads per byte of the block before the sampling path gives up
 
 // Every recursion level takes its work space from the front of what the
@@ -325,17 +325,12 @@ bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n) {
 
 // Most significant byte first: a counting pass on the highest byte in which
 // the keys of the range differ, then each bucket the same way; small ranges
-// by insertion. Samples whose 8 key bytes are all equal become a tie group
+// by comparison. Samples whose 8 key bytes are all equal become a tie group
 // for the next 8 bytes.
 void TBWTSuffixSort::SortSampleKeys(int begin, int end, int depth) {
     TSample* const samples = FSamples.get();
-    if (end - begin <= kInsertionSortMax) {
-        for (int i = begin + 1; i < end; ++i) {
-            const TSample moving = samples[i];
-            int j = i;
-            for (; j > begin && samples[j - 1].Key > moving.Key; --j) samples[j] = samples[j - 1];
-            samples[j] = moving;
-        }
+    if (end - begin <= kComparisonSortMax) {
+        std::sort(samples + begin, samples + end, [](const TSample& a, const TSample& b) { return a.Key < b.Key; });
         for (int i = begin; i < end;) {
             int same = i + 1;
             while (same < end && samples[same].Key == samples[i].Key) ++same;
