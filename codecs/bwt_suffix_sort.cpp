@@ -16,6 +16,7 @@ constexpr uint8_t kSType = 1;
 constexpr int kByteAlphabet = 257;  // the 256 byte values shifted up, and the sentinel 0
 constexpr int kByteValues = 256;
 constexpr int kKeyBytes = 8;          // bytes in a sample key
+constexpr int kTallies = 4;  // byte counts kept apart in a counting pass
 constexpr int kComparisonSortMax = 64;  // ranges up to this size sort by comparison, larger ones by counting
 constexpr int kSampleBudget = 4;  // key reloads per byte of the block before the sampling path gives up
 
@@ -347,13 +348,25 @@ void TBWTSuffixSort::SortSampleKeys(int begin, int end, int depth) {
     }
     const int shift = (std::bit_width(differing) - 1) / 8 * 8;
     const auto byteOf = [shift](const TSample& sample) { return static_cast<uint8_t>(sample.Key >> shift); };
-    int32_t starts[kByteValues + 1] = {};
-    for (int i = begin; i < end; ++i) ++starts[byteOf(samples[i]) + 1];
-    for (int c = 0; c < kByteValues; ++c) starts[c + 1] += starts[c];
+    // Neighbouring samples often share the byte; counting them in separate
+    // tallies keeps each increment from waiting for the one before.
+    int32_t tallies[kTallies][kByteValues] = {};
+    int i = begin;
+    for (; i + kTallies <= end; i += kTallies) {
+        for (int t = 0; t < kTallies; ++t) ++tallies[t][byteOf(samples[i + t])];
+    }
+    for (; i < end; ++i) ++tallies[0][byteOf(samples[i])];
+    int32_t starts[kByteValues + 1];
+    starts[0] = 0;
+    for (int c = 0; c < kByteValues; ++c) {
+        int32_t total = 0;
+        for (int t = 0; t < kTallies; ++t) total += tallies[t][c];
+        starts[c + 1] = starts[c] + total;
+    }
     int32_t next[kByteValues];
     std::copy(starts, starts + kByteValues, next);
     TSample* const scratch = FScratch.get();
-    for (int i = begin; i < end; ++i) scratch[next[byteOf(samples[i])]++] = samples[i];
+    for (int j = begin; j < end; ++j) scratch[next[byteOf(samples[j])]++] = samples[j];
     std::copy(scratch, scratch + (end - begin), samples + begin);
     for (int c = 0; c < kByteValues; ++c) {
         if (starts[c + 1] - starts[c] >= 2) SortSampleKeys(begin + starts[c], begin + starts[c + 1], depth);
