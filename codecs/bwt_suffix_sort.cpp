@@ -300,10 +300,19 @@ bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n) {
     int32_t* const lms = FLms.get();
     const int count = FindLmsRotations(doubled, n, lms, counts);
 
+    // The samples go straight to the ranges of their first byte, which saves
+    // the sort its widest counting pass.
     TSample* const samples = FSamples.get();
-    for (int i = 0; i < count; ++i) samples[i] = {BigEndianKey(doubled + lms[i]), lms[i]};
+    int32_t firsts[kByteValues + 1] = {};
+    for (int i = 0; i < count; ++i) ++firsts[doubled[lms[i]] + 1];
+    for (int c = 0; c < kByteValues; ++c) firsts[c + 1] += firsts[c];
+    int32_t next[kByteValues];
+    std::copy(firsts, firsts + kByteValues, next);
+    for (int i = 0; i < count; ++i) samples[next[doubled[lms[i]]]++] = {BigEndianKey(doubled + lms[i]), lms[i]};
     FPendingTies = 0;
-    SortSampleKeys(0, count, 0);
+    for (int c = 0; c < kByteValues; ++c) {
+        if (firsts[c + 1] - firsts[c] >= 2) SortSampleKeys(firsts[c], firsts[c + 1], 0);
+    }
     int budget = kSampleBudget * n;
     while (FPendingTies > 0) {
         const TTieGroup group = FTies[--FPendingTies];
