@@ -18,6 +18,7 @@ constexpr int kByteValues = 256;
 constexpr int kKeyBytes = 8;          // bytes in a sample key
 constexpr int kTallies = 4;  // byte counts kept apart in a counting pass
 constexpr int kComparisonSortMax = 64;  // ranges up to this size sort by comparison, larger ones by counting
+constexpr int kRunsCommonShare = 8;  // blocks whose bytes equal their next one more than 1 time in this many have runs
 constexpr int kSampleBudget = 4;  // key reloads per byte of the block before the sampling path gives up
 
 // Every recursion level takes its work space from the front of what the
@@ -159,9 +160,14 @@ void InducedSort(const Char* s, int32_t* sa, int n, int alphabet, TSaisArena are
 // (Bitwise, not short-circuit: the outcome is unpredictable on real data.)
 bool IsSRotationAfter(uint8_t byte, uint8_t next, bool nextIsS) { return (byte < next) | ((byte == next) & nextIsS); }
 
+struct TLmsScan {
+    int Count;           // LMS rotations found, at most n / 2
+    int EqualNeighbours; // positions whose byte equals the next one
+};
+
 // Writes the LMS rotations (S rotations after an L rotation) to lms and
-// counts each byte value; returns how many there are, at most n / 2.
-int FindLmsRotations(const uint8_t* doubled, int n, int32_t* lms, int32_t* counts) {
+// counts each byte value.
+TLmsScan FindLmsRotations(const uint8_t* doubled, int n, int32_t* lms, int32_t* counts) {
     // The type of rotation 0 (and so of rotation n) is settled by the first
     // byte that differs from the byte after it.
     int first = 0;
@@ -169,15 +175,17 @@ int FindLmsRotations(const uint8_t* doubled, int n, int32_t* lms, int32_t* count
     bool nextIsS = doubled[first] < doubled[first + 1];
     std::fill(counts, counts + kByteValues, 0);
     int count = 0;
+    int equalNeighbours = 0;
     for (int i = n - 1; i >= 0; --i) {
         ++counts[doubled[i]];
+        equalNeighbours += static_cast<int>(doubled[i] == doubled[i + 1]);
         const bool isS = IsSRotationAfter(doubled[i], doubled[i + 1], nextIsS);
         lms[count] = i + 1;
         count += static_cast<int>(!isS && nextIsS);
         nextIsS = isS;
     }
     if (count > 0 && lms[0] == n) lms[0] = 0;  // rotation n is rotation 0
-    return count;
+    return {count, equalNeighbours};
 }
 
 uint64_t BigEndianKey(const uint8_t* bytes) {
@@ -186,6 +194,42 @@ uint64_t BigEndianKey(const uint8_t* bytes) {
     if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);
     return key;
 }
+
+// Hands out the entries of the byte buckets, filling each from its front
+// (Up) or its end (Down). With kFollowRuns it keeps the bound of the last
+// bucket used in a register: blocks with many runs (images, tables) induce
+// long stretches into one bucket, where the bound in memory would make each
+// placement wait for the store of the one before; on text the buckets
+// change at random and the extra branch costs more than it saves.
+template <bool kFollowRuns>
+class TBucketFill {
+public:
+    explicit TBucketFill(int32_t* bounds) : FBounds(bounds), FHeld(bounds[0]) {}
+
+    int32_t Up(uint8_t byte) {
+        if constexpr (!kFollowRuns) return FBounds[byte]++;
+        Hold(byte);
+        return FHeld++;
+    }
+
+    int32_t Down(uint8_t byte) {
+        if constexpr (!kFollowRuns) return --FBounds[byte];
+        Hold(byte);
+        return --FHeld;
+    }
+
+private:
+    void Hold(uint8_t byte) {
+        if (byte == FByte) return;
+        FBounds[FByte] = FHeld;
+        FByte = byte;
+        FHeld = FBounds[byte];
+    }
+
+    int32_t* FBounds;
+    uint8_t FByte = 0;
+    int32_t FHeld;
+};
 
 // Completes sa from the LMS rotations in their final order at the ends of
 // their buckets (every other entry -1), as in SA-IS: a left-to-right scan
@@ -198,28 +242,33 @@ uint64_t BigEndianKey(const uint8_t* bytes) {
 // predecessor needs no S placement, and flips them back. Empty entries
 // (-1) are met only in the first scan, in S parts of buckets that the second
 // scan fills before it reads them.
+template <bool kFollowRuns>
 void InduceRotations(const uint8_t* doubled, int n, int32_t* sa, const int32_t* counts) {
-    int32_t buckets[kByteValues];
+    int32_t bounds[kByteValues];
     const auto predecessor = [n](int32_t p) { return (p == 0 ? n : p) - 1; };
-    BucketStarts(counts, buckets, kByteValues);
+    BucketStarts(counts, bounds, kByteValues);
+    TBucketFill<kFollowRuns> fronts(bounds);
     for (int i = 0; i < n; ++i) {
         const int32_t entry = sa[i];
         sa[i] = ~entry;
         if (entry < 0) continue;
+        // An L rotation p: the one before it is L when its byte is not smaller.
         const int32_t p = predecessor(entry);
         const uint8_t byte = doubled[p];
-        sa[buckets[byte]++] = doubled[p + n - 1] >= byte ? p : ~p;
+        sa[fronts.Up(byte)] = doubled[p + n - 1] >= byte ? p : ~p;
     }
-    BucketEnds(counts, buckets, kByteValues);
+    BucketEnds(counts, bounds, kByteValues);
+    TBucketFill<kFollowRuns> ends(bounds);
     for (int i = n - 1; i >= 0; --i) {
         const int32_t entry = sa[i];
         if (entry < 0) {
             sa[i] = ~entry;
             continue;
         }
+        // An S rotation p: the one before it is S when its byte is not larger.
         const int32_t p = predecessor(entry);
         const uint8_t byte = doubled[p];
-        sa[--buckets[byte]] = doubled[p + n - 1] <= byte ? p : ~p;
+        sa[ends.Down(byte)] = doubled[p + n - 1] <= byte ? p : ~p;
     }
 }
 
@@ -298,7 +347,8 @@ bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n) {
     int32_t* const sa = FSuffixes.get();
     int32_t* const counts = FCounts.get();
     int32_t* const lms = FLms.get();
-    const int count = FindLmsRotations(doubled, n, lms, counts);
+    const TLmsScan scan = FindLmsRotations(doubled, n, lms, counts);
+    const int count = scan.Count;
 
     // The samples go straight to the ranges of their first byte, which saves
     // the sort its widest counting pass.
@@ -329,7 +379,11 @@ bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n) {
     int32_t ends[kByteValues];
     BucketEnds(counts, ends, kByteValues);
     for (int i = count - 1; i >= 0; --i) sa[--ends[doubled[samples[i].Start]]] = samples[i].Start;
-    InduceRotations(doubled, n, sa, counts);
+    if (scan.EqualNeighbours > n / kRunsCommonShare) {
+        InduceRotations<true>(doubled, n, sa, counts);
+    } else {
+        InduceRotations<false>(doubled, n, sa, counts);
+    }
     return true;
 }
 
