@@ -188,6 +188,26 @@ TLmsScan FindLmsRotations(const uint8_t* doubled, int n, int32_t* lms, int32_t* 
     return {count, equalNeighbours};
 }
 
+// starts[c] = how many of byteOf(0..count) are below c, for c up to 256:
+// where items of byte c go in a counting sort. Neighbouring items often
+// share the byte, so the counting is spread over kTallies tallies to keep
+// each increment from waiting for the one before.
+template <typename ByteOf>
+void CountingStarts(int count, ByteOf byteOf, int32_t* starts) {
+    int32_t tallies[kTallies][kByteValues] = {};
+    int i = 0;
+    for (; i + kTallies <= count; i += kTallies) {
+        for (int t = 0; t < kTallies; ++t) ++tallies[t][byteOf(i + t)];
+    }
+    for (; i < count; ++i) ++tallies[0][byteOf(i)];
+    starts[0] = 0;
+    for (int c = 0; c < kByteValues; ++c) {
+        int32_t total = 0;
+        for (int t = 0; t < kTallies; ++t) total += tallies[t][c];
+        starts[c + 1] = starts[c] + total;
+    }
+}
+
 uint64_t BigEndianKey(const uint8_t* bytes) {
     uint64_t key;
     std::memcpy(&key, bytes, sizeof key);
@@ -353,9 +373,8 @@ bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n) {
     // The samples go straight to the ranges of their first byte, which saves
     // the sort its widest counting pass.
     TSample* const samples = FSamples.get();
-    int32_t firsts[kByteValues + 1] = {};
-    for (int i = 0; i < count; ++i) ++firsts[doubled[lms[i]] + 1];
-    for (int c = 0; c < kByteValues; ++c) firsts[c + 1] += firsts[c];
+    int32_t firsts[kByteValues + 1];
+    CountingStarts(count, [&](int i) { return doubled[lms[i]]; }, firsts);
     int32_t next[kByteValues];
     std::copy(firsts, firsts + kByteValues, next);
     for (int i = 0; i < count; ++i) samples[next[doubled[lms[i]]]++] = {BigEndianKey(doubled + lms[i]), lms[i]};
@@ -411,21 +430,8 @@ void TBWTSuffixSort::SortSampleKeys(int begin, int end, int depth) {
     }
     const int shift = (std::bit_width(differing) - 1) / 8 * 8;
     const auto byteOf = [shift](const TSample& sample) { return static_cast<uint8_t>(sample.Key >> shift); };
-    // Neighbouring samples often share the byte; counting them in separate
-    // tallies keeps each increment from waiting for the one before.
-    int32_t tallies[kTallies][kByteValues] = {};
-    int i = begin;
-    for (; i + kTallies <= end; i += kTallies) {
-        for (int t = 0; t < kTallies; ++t) ++tallies[t][byteOf(samples[i + t])];
-    }
-    for (; i < end; ++i) ++tallies[0][byteOf(samples[i])];
     int32_t starts[kByteValues + 1];
-    starts[0] = 0;
-    for (int c = 0; c < kByteValues; ++c) {
-        int32_t total = 0;
-        for (int t = 0; t < kTallies; ++t) total += tallies[t][c];
-        starts[c + 1] = starts[c] + total;
-    }
+    CountingStarts(end - begin, [&](int i) { return byteOf(samples[begin + i]); }, starts);
     int32_t next[kByteValues];
     std::copy(starts, starts + kByteValues, next);
     TSample* const scratch = FScratch.get();
