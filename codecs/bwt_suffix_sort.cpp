@@ -19,7 +19,7 @@ constexpr int kKeyBytes = 8;          // bytes in a sample key
 constexpr int kTallies = 4;  // byte counts kept apart in a counting pass
 constexpr int kComparisonSortMax = 64;  // ranges up to this size sort by comparison, larger ones by counting
 constexpr int kRunsCommonShare = 8;  // blocks whose bytes equal their next one more than 1 time in this many have runs
-constexpr int kSampleBudget = 4;  // key reloads per byte of the block before the sampling path gives up
+constexpr int kSampleBudget = 3;  // key reloads per byte of the block before the sampling path gives up
 
 // Every recursion level takes its work space from the front of what the
 // level above left free. Levels shrink at least by half, so the types fit in
