@@ -15,11 +15,13 @@ constexpr uint8_t kLType = 0;
 constexpr uint8_t kSType = 1;
 constexpr int kByteAlphabet = 257;  // the 256 byte values shifted up, and the sentinel 0
 constexpr int kByteValues = 256;
-constexpr int kKeyBytes = 8;          // bytes in a sample key
-constexpr int kTallies = 4;  // byte counts kept apart in a counting pass
-constexpr int kComparisonSortMax = 64;  // ranges up to this size sort by comparison, larger ones by counting
-constexpr int kRunsCommonShare = 8;  // blocks whose bytes equal their next one more than 1 time in this many have runs
-constexpr int kSampleBudget = 3;  // key reloads per byte of the block before the sampling path gives up
+
+// The sampling path.
+constexpr int kKeyBytes = 8;            // bytes in a sample key
+constexpr int kTallies = 4;             // byte counts kept apart in a counting pass
+constexpr int kComparisonSortMax = 64;  // sample ranges up to this size sort by comparison, larger by counting
+constexpr int kRunsCommonShare = 8;     // a block has many runs when more than 1 byte in this many equals the next
+constexpr int kSampleBudget = 3;        // key reloads per block byte before the block goes to SA-IS
 
 // Every recursion level takes its work space from the front of what the
 // level above left free. Levels shrink at least by half, so the types fit in
@@ -161,8 +163,8 @@ void InducedSort(const Char* s, int32_t* sa, int n, int alphabet, TSaisArena are
 bool IsSRotationAfter(uint8_t byte, uint8_t next, bool nextIsS) { return (byte < next) | ((byte == next) & nextIsS); }
 
 struct TLmsScan {
-    int Count;           // LMS rotations found, at most n / 2
-    int EqualNeighbours; // positions whose byte equals the next one
+    int Count;            // LMS rotations found, at most n / 2
+    int EqualNeighbours;  // positions whose byte equals the next one
 };
 
 // Writes the LMS rotations (S rotations after an L rotation) to lms and
