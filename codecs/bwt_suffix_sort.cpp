@@ -175,11 +175,11 @@ TLmsScan FindLmsRotations(const uint8_t* doubled, int n, int32_t* lms, int32_t* 
     int first = 0;
     while (doubled[first] == doubled[first + 1]) ++first;
     bool nextIsS = doubled[first] < doubled[first + 1];
-    std::fill(counts, counts + kByteValues, 0);
+    int32_t tallies[kTallies][kByteValues] = {};  // as in CountingStarts
     int count = 0;
     int equalNeighbours = 0;
     for (int i = n - 1; i >= 0; --i) {
-        ++counts[doubled[i]];
+        ++tallies[i % kTallies][doubled[i]];
         equalNeighbours += static_cast<int>(doubled[i] == doubled[i + 1]);
         const bool isS = IsSRotationAfter(doubled[i], doubled[i + 1], nextIsS);
         lms[count] = i + 1;
@@ -187,6 +187,10 @@ TLmsScan FindLmsRotations(const uint8_t* doubled, int n, int32_t* lms, int32_t* 
         nextIsS = isS;
     }
     if (count > 0 && lms[0] == n) lms[0] = 0;  // rotation n is rotation 0
+    for (int c = 0; c < kByteValues; ++c) {
+        counts[c] = 0;
+        for (int t = 0; t < kTallies; ++t) counts[c] += tallies[t][c];
+    }
     return {count, equalNeighbours};
 }
 
