@@ -19,7 +19,7 @@ constexpr int kByteValues = 256;
 // The sampling path.
 constexpr int kKeyBytes = 8;            // bytes in a sample key
 constexpr int kTallies = 4;             // byte counts kept apart in a counting pass
-constexpr int kComparisonSortMax = 64;  // sample ranges up to this size sort by comparison, larger by counting
+constexpr int kInsertionSortMax = 32;  // sample ranges up to this size sort by insertion, larger by counting
 constexpr int kRunsCommonShare = 8;     // a block has many runs when more than 1 byte in this many equals the next
 constexpr int kSampleBudget = 3;        // key reloads per block byte before the block goes to SA-IS
 
@@ -414,12 +414,19 @@ bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n) {
 
 // Most significant byte first: a counting pass on the highest byte in which
 // the keys of the range differ, then each bucket the same way; small ranges
-// by comparison. Samples whose 8 key bytes are all equal become a tie group
+// by insertion. Samples whose 8 key bytes are all equal become a tie group
 // for the next 8 bytes.
 void TBWTSuffixSort::SortSampleKeys(int begin, int end, int depth) {
     TSample* const samples = FSamples.get();
-    if (end - begin <= kComparisonSortMax) {
-        std::sort(samples + begin, samples + end, [](const TSample& a, const TSample& b) { return a.Key < b.Key; });
+    if (end - begin <= kInsertionSortMax) {
+        // Most of these ranges are tie groups of two or three samples, where
+        // std::sort's set-up costs more than the sorting.
+        for (int i = begin + 1; i < end; ++i) {
+            const TSample moving = samples[i];
+            int j = i;
+            for (; j > begin && samples[j - 1].Key > moving.Key; --j) samples[j] = samples[j - 1];
+            samples[j] = moving;
+        }
         for (int i = begin; i < end;) {
             int same = i + 1;
             while (same < end && samples[same].Key == samples[i].Key) ++same;
