@@ -26,37 +26,12 @@ int SmallestPeriod(const uint8_t* doubled, int n) {
     return n;
 }
 
-// Start of the least rotation of the primitive (not periodic) string
-// doubled[0..length), read from the doubled block so no index wraps. Two
-// candidates race; the loser skips past the bytes it matched.
-int LeastRotation(const uint8_t* doubled, int length) {
-    int i = 0;
-    int j = 1;
-    int k = 0;
-    while (i < length && j < length && k < length) {
-        const uint8_t a = doubled[i + k];
-        const uint8_t b = doubled[j + k];
-        if (a == b) {
-            ++k;
-            continue;
-        }
-        if (a > b) {
-            i += k + 1;
-        } else {
-            j += k + 1;
-        }
-        if (i == j) ++j;
-        k = 0;
-    }
-    return std::min(i, j);
-}
-
 }  // namespace
 
 bool TBWTEncode::AllocWork(int maxBlock) {
     if (Active()) return true;
     if (maxBlock < 1 || maxBlock > bwt::kMaxBlock) return false;
-    FDoubled = AllocateWorkArray<uint8_t>(2 * static_cast<size_t>(maxBlock));
+    FDoubled = AllocateWorkArray<uint8_t>(2 * static_cast<size_t>(maxBlock) + TBWTSuffixSort::kReadSlack);
     FRootRank = AllocateWorkArray<int32_t>(maxBlock);
     if (!FDoubled || !FRootRank || !FSuffixSort.AllocWork(maxBlock) || !FEqualRotations.AllocWork(maxBlock)) {
         FreeWork();
@@ -76,16 +51,13 @@ void TBWTEncode::FreeWork() {
 
 // A block of smallest period p is its root (first p bytes) repeated n / p
 // times. Its sorted rotations are the root's p distinct rotations, each
-// n / p times over. The least rotation of a primitive root is a Lyndon word,
-// whose rotations sort exactly as its suffixes do (a proper prefix first):
-// where one suffix is a prefix of the other, the rest of the shorter
-// rotation is the word's start, which is smaller than the rest of the
-// longer one, a proper suffix of the word.
+// n / p times over; the doubled block starts with the root twice.
 bool TBWTEncode::EncodeBlock(const uint8_t* src, uint8_t* dst, int n) {
     if (n < 1 || n > FMaxBlock) return false;
     uint8_t* const doubled = FDoubled.get();
     std::memcpy(doubled, src, n);
     std::memcpy(doubled + n, src, n);
+    std::memset(doubled + 2 * n, 0, TBWTSuffixSort::kReadSlack);
     uint8_t* const lastColumn = dst + bwt::kLastColumnOffset;
 
     const int period = SmallestPeriod(doubled, n);
@@ -93,13 +65,11 @@ bool TBWTEncode::EncodeBlock(const uint8_t* src, uint8_t* dst, int n) {
     if (period == 1) {
         std::memset(lastColumn, src[0], n);
     } else {
-        const int lyndonStart = LeastRotation(doubled, period);
-        const int32_t* const order = FSuffixSort.Sort(doubled + lyndonStart, period);
+        const int32_t* const order = FSuffixSort.SortRotations(doubled, period);
         const int copies = n / period;
         int blockRank = 0;
         for (int i = 0; i < period; ++i) {
-            int start = order[i] + lyndonStart;
-            if (start >= period) start -= period;
+            const int32_t start = order[i];
             const uint8_t before = doubled[start + period - 1];
             if (start == 0) blockRank = i;
             if (copies == 1) {

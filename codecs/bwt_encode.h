@@ -24,10 +24,10 @@
 //   3. otherwise a shell sort of the range with increments 1, 4, 13, ...
 //      (h = 3h + 1 while h < size / 9, integer division), comparing bytes
 //      k..n-1, where equal rotations never swap.
-// The sort here gets the same bytes in linear time on any block: a suffix
-// sort of the least rotation of the block's primitive root orders the
-// distinct rotations, and for periodic blocks TBWTEqualRotations replays the
-// reference sort for the block's own group of equal rotations only.
+// The sort here gets the same bytes in linear time on any block:
+// TBWTSuffixSort orders the distinct rotations of the block's primitive
+// root, and for periodic blocks TBWTEqualRotations replays the reference
+// sort for the block's own group of equal rotations only.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +41,7 @@ namespace vorlane {
 
 class TBWTEncode {
 public:
-    // Takes the work arrays (46 bytes per block byte, 3 MB for the largest
+    // Takes the work arrays (65 bytes per block byte, 4.3 MB for the largest
     // blocks; periodic blocks alone touch 20 of them) for blocks of up to
     // maxBlock <= bwt::kMaxBlock bytes;
     // true at once when already done. False when they cannot be allocated,
@@ -57,7 +57,7 @@ public:
 
 private:
     int FMaxBlock = 0;  // 0 until AllocWork
-    TWorkArray<uint8_t> FDoubled;   // the block twice: rotation p is the n bytes from p
+    TWorkArray<uint8_t> FDoubled;   // the block twice, then read slack: rotation p is the n bytes from p
     TWorkArray<int32_t> FRootRank;  // sorted position of each rotation of a periodic block's root
     TBWTSuffixSort FSuffixSort;
     TBWTEqualRotations FEqualRotations;

@@ -1,7 +1,9 @@
 #include "codecs/bwt_suffix_sort.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstring>
 
 namespace vorlane {
 
@@ -12,6 +14,14 @@ namespace {
 constexpr uint8_t kLType = 0;
 constexpr uint8_t kSType = 1;
 constexpr int kByteAlphabet = 257;  // the 256 byte values shifted up, and the sentinel 0
+constexpr int kByteValues = 256;
+
+// The sampling path.
+constexpr int kKeyBytes = 8;            // bytes in a sample key
+constexpr int kTallies = 4;             // byte counts kept apart in a counting pass
+constexpr int kInsertionSortMax = 32;  // sample ranges up to this size sort by insertion, larger by counting
+constexpr int kRunsCommonShare = 8;     // a block has many runs when more than 1 byte in this many equals the next
+constexpr int kSampleBudget = 3;        // key reloads per block byte before the block goes to SA-IS
 
 // Every recursion level takes its work space from the front of what the
 // level above left free. Levels shrink at least by half, so the types fit in
@@ -141,17 +151,191 @@ void InducedSort(const Char* s, int32_t* sa, int n, int alphabet, TSaisArena are
     Induce(s, types, sa, counts, buckets, n, alphabet);
 }
 
+// The sampling path works on the cyclic string itself: rotation p is
+// doubled[p..p + n), its predecessor is rotation p - 1 (n - 1 for 0), and
+// the byte before rotation p is doubled[p + n - 1]. Types are those of
+// suffixes, read cyclically: S when the rotation is smaller than the next
+// one, L when larger; all rotations differ, so every rotation has a type.
+
+// Rotation p is smaller than rotation p + 1 exactly when its first byte is
+// smaller, or equal and rotation p + 1 is S.
+// (Bitwise, not short-circuit: the outcome is unpredictable on real data.)
+bool IsSRotationAfter(uint8_t byte, uint8_t next, bool nextIsS) { return (byte < next) | ((byte == next) & nextIsS); }
+
+struct TLmsScan {
+    int Count;            // LMS rotations found, at most n / 2
+    int EqualNeighbours;  // positions whose byte equals the next one
+};
+
+// Writes the LMS rotations (S rotations after an L rotation) to lms and
+// counts each byte value.
+TLmsScan FindLmsRotations(const uint8_t* doubled, int n, int32_t* lms, int32_t* counts) {
+    // The type of rotation 0 (and so of rotation n) is settled by the first
+    // byte that differs from the byte after it.
+    int first = 0;
+    while (doubled[first] == doubled[first + 1]) ++first;
+    bool nextIsS = doubled[first] < doubled[first + 1];
+    int32_t tallies[kTallies][kByteValues] = {};  // as in CountingStarts
+    int count = 0;
+    int equalNeighbours = 0;
+    for (int i = n - 1; i >= 0; --i) {
+        ++tallies[i % kTallies][doubled[i]];
+        equalNeighbours += static_cast<int>(doubled[i] == doubled[i + 1]);
+        const bool isS = IsSRotationAfter(doubled[i], doubled[i + 1], nextIsS);
+        lms[count] = i + 1;
+        count += static_cast<int>(!isS && nextIsS);
+        nextIsS = isS;
+    }
+    if (count > 0 && lms[0] == n) lms[0] = 0;  // rotation n is rotation 0
+    for (int c = 0; c < kByteValues; ++c) {
+        counts[c] = 0;
+        for (int t = 0; t < kTallies; ++t) counts[c] += tallies[t][c];
+    }
+    return {count, equalNeighbours};
+}
+
+// starts[c] = how many of byteOf(0..count) are below c, for c up to 256:
+// where items of byte c go in a counting sort. Neighbouring items often
+// share the byte, so the counting is spread over kTallies tallies to keep
+// each increment from waiting for the one before.
+template <typename ByteOf>
+void CountingStarts(int count, ByteOf byteOf, int32_t* starts) {
+    int32_t tallies[kTallies][kByteValues] = {};
+    int i = 0;
+    for (; i + kTallies <= count; i += kTallies) {
+        for (int t = 0; t < kTallies; ++t) ++tallies[t][byteOf(i + t)];
+    }
+    for (; i < count; ++i) ++tallies[0][byteOf(i)];
+    starts[0] = 0;
+    for (int c = 0; c < kByteValues; ++c) {
+        int32_t total = 0;
+        for (int t = 0; t < kTallies; ++t) total += tallies[t][c];
+        starts[c + 1] = starts[c] + total;
+    }
+}
+
+uint64_t BigEndianKey(const uint8_t* bytes) {
+    uint64_t key;
+    std::memcpy(&key, bytes, sizeof key);
+    if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);
+    return key;
+}
+
+// Hands out the entries of the byte buckets, filling each from its front
+// (Up) or its end (Down). With kFollowRuns it keeps the bound of the last
+// bucket used in a register: blocks with many runs (images, tables) induce
+// long stretches into one bucket, where the bound in memory would make each
+// placement wait for the store of the one before; on text the buckets
+// change at random and the extra branch costs more than it saves.
+template <bool kFollowRuns>
+class TBucketFill {
+public:
+    explicit TBucketFill(int32_t* bounds) : FBounds(bounds), FHeld(bounds[0]) {}
+
+    int32_t Up(uint8_t byte) {
+        if constexpr (!kFollowRuns) return FBounds[byte]++;
+        Hold(byte);
+        return FHeld++;
+    }
+
+    int32_t Down(uint8_t byte) {
+        if constexpr (!kFollowRuns) return --FBounds[byte];
+        Hold(byte);
+        return --FHeld;
+    }
+
+private:
+    void Hold(uint8_t byte) {
+        if (byte == FByte) return;
+        FBounds[FByte] = FHeld;
+        FByte = byte;
+        FHeld = FBounds[byte];
+    }
+
+    int32_t* FBounds;
+    uint8_t FByte = 0;
+    int32_t FHeld;
+};
+
+// Completes sa from the LMS rotations in their final order at the ends of
+// their buckets (every other entry -1), as in SA-IS: a left-to-right scan
+// puts each L rotation after the rotation one shorter, at its bucket's front,
+// then a right-to-left scan does the same for S rotations from the bucket
+// ends. An entry's sign carries the type of the rotation before it, so no
+// type array is read: during the first scan ~p marks a rotation whose
+// predecessor is S (nothing to induce now), and the scan flips every entry
+// it passes, so the second scan meets ~p exactly for rotations whose
+// predecessor needs no S placement, and flips them back. Empty entries
+// (-1) are met only in the first scan, in S parts of buckets that the second
+// scan fills before it reads them.
+template <bool kFollowRuns>
+void InduceRotations(const uint8_t* doubled, int n, int32_t* sa, const int32_t* counts) {
+    int32_t bounds[kByteValues];
+    const auto predecessor = [n](int32_t p) { return (p == 0 ? n : p) - 1; };
+    BucketStarts(counts, bounds, kByteValues);
+    TBucketFill<kFollowRuns> fronts(bounds);
+    for (int i = 0; i < n; ++i) {
+        const int32_t entry = sa[i];
+        sa[i] = ~entry;
+        if (entry < 0) continue;
+        // An L rotation p: the one before it is L when its byte is not smaller.
+        const int32_t p = predecessor(entry);
+        const uint8_t byte = doubled[p];
+        sa[fronts.Up(byte)] = doubled[p + n - 1] >= byte ? p : ~p;
+    }
+    BucketEnds(counts, bounds, kByteValues);
+    TBucketFill<kFollowRuns> ends(bounds);
+    for (int i = n - 1; i >= 0; --i) {
+        const int32_t entry = sa[i];
+        if (entry < 0) {
+            sa[i] = ~entry;
+            continue;
+        }
+        // An S rotation p: the one before it is S when its byte is not larger.
+        const int32_t p = predecessor(entry);
+        const uint8_t byte = doubled[p];
+        sa[ends.Down(byte)] = doubled[p + n - 1] <= byte ? p : ~p;
+    }
+}
+
+// Start of the least rotation of the primitive string doubled[0..length).
+// Two candidates race; the loser skips past the bytes it matched.
+int LeastRotation(const uint8_t* doubled, int length) {
+    int i = 0;
+    int j = 1;
+    int k = 0;
+    while (i < length && j < length && k < length) {
+        const uint8_t a = doubled[i + k];
+        const uint8_t b = doubled[j + k];
+        if (a == b) {
+            ++k;
+            continue;
+        }
+        if (a > b) {
+            i += k + 1;
+        } else {
+            j += k + 1;
+        }
+        if (i == j) ++j;
+        k = 0;
+    }
+    return std::min(i, j);
+}
+
 }  // namespace
 
 bool TBWTSuffixSort::AllocWork(int maxLength) {
     const size_t entries = static_cast<size_t>(maxLength) + 1;
-    FText = AllocateWorkArray<uint16_t>(entries);
     FSuffixes = AllocateWorkArray<int32_t>(entries);
+    FSamples = AllocateWorkArray<TSample>(entries / 2 + 1);
+    FScratch = AllocateWorkArray<TSample>(entries / 2 + 1);
+    FTies = AllocateWorkArray<TTieGroup>(entries / 4 + 1);
+    FText = AllocateWorkArray<uint16_t>(entries);
     FTypes = AllocateWorkArray<uint8_t>(2 * entries);
     FLms = AllocateWorkArray<int32_t>(entries);
     FCounts = AllocateWorkArray<int32_t>(entries + kByteAlphabet);
     FBuckets = AllocateWorkArray<int32_t>(entries + kByteAlphabet);
-    if (!FText || !FSuffixes || !FTypes || !FLms || !FCounts || !FBuckets) {
+    if (!FSuffixes || !FSamples || !FScratch || !FTies || !FText || !FTypes || !FLms || !FCounts || !FBuckets) {
         FreeWork();
         return false;
     }
@@ -161,21 +345,134 @@ bool TBWTSuffixSort::AllocWork(int maxLength) {
 
 void TBWTSuffixSort::FreeWork() {
     FMaxLength = 0;
-    FText.reset();
     FSuffixes.reset();
+    FSamples.reset();
+    FScratch.reset();
+    FTies.reset();
+    FText.reset();
     FTypes.reset();
     FLms.reset();
     FCounts.reset();
     FBuckets.reset();
 }
 
-const int32_t* TBWTSuffixSort::Sort(const uint8_t* text, int n) {
-    assert(n >= 1 && n <= FMaxLength);
+const int32_t* TBWTSuffixSort::SortRotations(const uint8_t* doubled, int n) {
+    assert(n >= 2 && n <= FMaxLength);
+    if (!SortBySamples(doubled, n)) SortByReduction(doubled, n);
+    return FSuffixes.get();
+}
+
+// Sorts the LMS rotations by their bytes, 8 at a time: all of them by the
+// first 8, then each group of equal keys by the next 8, and so on. Two
+// rotations differ within their first n bytes, and a key compares as its
+// first differing byte does, so the bytes a key reads past n (the string's
+// third copy, or the slack) never decide. False, with the sort abandoned,
+// when the tie groups have cost more than kSampleBudget key loads per byte
+// (long repeats): the other path is linear whatever the block.
+bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n) {
+    int32_t* const sa = FSuffixes.get();
+    int32_t* const counts = FCounts.get();
+    int32_t* const lms = FLms.get();
+    const TLmsScan scan = FindLmsRotations(doubled, n, lms, counts);
+    const int count = scan.Count;
+
+    // The samples go straight to the ranges of their first byte, which saves
+    // the sort its widest counting pass.
+    TSample* const samples = FSamples.get();
+    int32_t firsts[kByteValues + 1];
+    CountingStarts(count, [&](int i) { return doubled[lms[i]]; }, firsts);
+    int32_t next[kByteValues];
+    std::copy(firsts, firsts + kByteValues, next);
+    for (int i = 0; i < count; ++i) samples[next[doubled[lms[i]]]++] = {BigEndianKey(doubled + lms[i]), lms[i]};
+    FPendingTies = 0;
+    for (int c = 0; c < kByteValues; ++c) {
+        if (firsts[c + 1] - firsts[c] >= 2) SortSampleKeys(firsts[c], firsts[c + 1], 0);
+    }
+    int budget = kSampleBudget * n;
+    while (FPendingTies > 0) {
+        const TTieGroup group = FTies[--FPendingTies];
+        assert(group.Depth < n);
+        budget -= group.End - group.Begin;
+        if (budget < 0) return false;
+        for (int i = group.Begin; i < group.End; ++i) {
+            samples[i].Key = BigEndianKey(doubled + samples[i].Start + group.Depth);
+        }
+        SortSampleKeys(group.Begin, group.End, group.Depth);
+    }
+
+    std::fill(sa, sa + n, -1);
+    int32_t ends[kByteValues];
+    BucketEnds(counts, ends, kByteValues);
+    for (int i = count - 1; i >= 0; --i) sa[--ends[doubled[samples[i].Start]]] = samples[i].Start;
+    if (scan.EqualNeighbours > n / kRunsCommonShare) {
+        InduceRotations<true>(doubled, n, sa, counts);
+    } else {
+        InduceRotations<false>(doubled, n, sa, counts);
+    }
+    return true;
+}
+
+// Most significant byte first: a counting pass on the highest byte in which
+// the keys of the range differ, then each bucket the same way; small ranges
+// by insertion. Samples whose 8 key bytes are all equal become a tie group
+// for the next 8 bytes.
+void TBWTSuffixSort::SortSampleKeys(int begin, int end, int depth) {
+    TSample* const samples = FSamples.get();
+    if (end - begin <= kInsertionSortMax) {
+        // Most of these ranges are tie groups of two or three samples, where
+        // std::sort's set-up costs more than the sorting.
+        for (int i = begin + 1; i < end; ++i) {
+            const TSample moving = samples[i];
+            int j = i;
+            for (; j > begin && samples[j - 1].Key > moving.Key; --j) samples[j] = samples[j - 1];
+            samples[j] = moving;
+        }
+        for (int i = begin; i < end;) {
+            int same = i + 1;
+            while (same < end && samples[same].Key == samples[i].Key) ++same;
+            if (same - i >= 2) FTies[FPendingTies++] = {i, same, depth + kKeyBytes};
+            i = same;
+        }
+        return;
+    }
+    uint64_t differing = 0;
+    for (int i = begin + 1; i < end; ++i) differing |= samples[i].Key ^ samples[begin].Key;
+    if (differing == 0) {
+        FTies[FPendingTies++] = {begin, end, depth + kKeyBytes};
+        return;
+    }
+    const int shift = (std::bit_width(differing) - 1) / 8 * 8;
+    const auto byteOf = [shift](const TSample& sample) { return static_cast<uint8_t>(sample.Key >> shift); };
+    int32_t starts[kByteValues + 1];
+    CountingStarts(end - begin, [&](int i) { return byteOf(samples[begin + i]); }, starts);
+    int32_t next[kByteValues];
+    std::copy(starts, starts + kByteValues, next);
+    TSample* const scratch = FScratch.get();
+    for (int j = begin; j < end; ++j) scratch[next[byteOf(samples[j])]++] = samples[j];
+    std::copy(scratch, scratch + (end - begin), samples + begin);
+    for (int c = 0; c < kByteValues; ++c) {
+        if (starts[c + 1] - starts[c] >= 2) SortSampleKeys(begin + starts[c], begin + starts[c + 1], depth);
+    }
+}
+
+// The rotations of a primitive string sort as the suffixes of its least
+// rotation, a Lyndon word, do (a proper prefix first): where one suffix is
+// a prefix of the other, the rest of the shorter rotation is the word's
+// start, which is smaller than the rest of the longer one, a proper suffix
+// of the word.
+void TBWTSuffixSort::SortByReduction(const uint8_t* doubled, int n) {
+    const int lyndonStart = LeastRotation(doubled, n);
+    const uint8_t* const text = doubled + lyndonStart;
     for (int i = 0; i < n; ++i) FText[i] = static_cast<uint16_t>(text[i] + 1);
     FText[n] = 0;
     const TSaisArena arena{FTypes.get(), FLms.get(), FCounts.get(), FBuckets.get()};
-    InducedSort(FText.get(), FSuffixes.get(), n + 1, kByteAlphabet, arena);
-    return FSuffixes.get() + 1;  // entry 0 is the sentinel's empty suffix
+    int32_t* const sa = FSuffixes.get();
+    InducedSort(FText.get(), sa, n + 1, kByteAlphabet, arena);
+    // Entry 0 is the sentinel's empty suffix.
+    for (int i = 0; i < n; ++i) {
+        const int32_t start = sa[i + 1] + lyndonStart;
+        sa[i] = start >= n ? start - n : start;
+    }
 }
 
 }  // namespace vorlane

@@ -1,6 +1,13 @@
-// Suffix sorting by induced sorting (SA-IS), the engine of the forward
-// block sort. Linear time whatever the text, so repetitive blocks cost no
-// more than varied ones.
+// Rotation sorting, the engine of the forward block sort.
+//
+// Most blocks take the sampling path: the rotations that start a run of
+// "S" rotations after an "L" one (LMS rotations, about a third of a text
+// block) are sorted by 8-byte keys, and one induced-sorting pass orders all
+// the others from them. Blocks whose sampled rotations share long prefixes
+// (repetitive data) would make the key sort slow, so it works to a budget
+// linear in the block; past it the block goes to suffix sorting by induced
+// sorting (SA-IS) of its least rotation, linear whatever the text. Either
+// way the cost stays linear in the block.
 #pragma once
 
 #include <cstdint>
@@ -11,22 +18,46 @@ namespace vorlane {
 
 class TBWTSuffixSort {
 public:
-    // Takes the work space for texts of up to maxLength bytes. False when it
-    // cannot be allocated.
+    // Bytes past the doubled string that SortRotations may read (their values
+    // do not matter).
+    static constexpr int kReadSlack = 8;
+
+    // Takes the work space (39 bytes per byte of maxLength) for strings of up
+    // to maxLength bytes. False when it cannot be allocated, with nothing
+    // kept.
     bool AllocWork(int maxLength);
     void FreeWork();
 
-    // Returns the start positions of the n suffixes of text[0..n) in
-    // increasing order, where a suffix that is a proper prefix of another
-    // sorts first. The array lives in the work space until the next Sort.
-    // Requires 1 <= n <= maxLength and AllocWork done.
-    const int32_t* Sort(const uint8_t* text, int n);
+    // doubled: a primitive string s of n bytes (no rotation of s equals
+    // another, so 2 <= n), written twice, then kReadSlack readable bytes.
+    // Returns the start positions of the n rotations of s in increasing
+    // order. The array lives in the work space until the next call.
+    // Requires n <= maxLength and AllocWork done. Never allocates.
+    const int32_t* SortRotations(const uint8_t* doubled, int n);
 
 private:
+    struct TSample {
+        uint64_t Key;  // 8 bytes of the rotation from the current depth, big-endian
+        int32_t Start;
+    };
+    struct TTieGroup {
+        int32_t Begin;
+        int32_t End;
+        int32_t Depth;
+    };
+
+    bool SortBySamples(const uint8_t* doubled, int n);
+    void SortSampleKeys(int begin, int end, int depth);
+    void SortByReduction(const uint8_t* doubled, int n);
+
     int FMaxLength = 0;
-    TWorkArray<uint16_t> FText;     // the text shifted up by 1, then the sentinel 0
-    TWorkArray<int32_t> FSuffixes;  // n + 1 entries; recursion levels live inside
-    TWorkArray<uint8_t> FTypes;     // suffix types of every recursion level
+    TWorkArray<int32_t> FSuffixes;  // n + 1 entries; the result, recursion levels live inside
+    TWorkArray<TSample> FSamples;   // the LMS rotations of the sampling path
+    TWorkArray<TSample> FScratch;   // the samples of one counting pass
+    TWorkArray<TTieGroup> FTies;    // groups of samples with equal keys, still to sort
+    int FPendingTies = 0;
+    TWorkArray<uint16_t> FText;     // SA-IS: the least rotation shifted up by 1, then the sentinel 0
+    TWorkArray<uint8_t> FTypes;     // SA-IS: suffix types of every recursion level
     TWorkArray<int32_t> FLms;       // LMS positions of every recursion level
     TWorkArray<int32_t> FCounts;    // symbol counts of every recursion level
     TWorkArray<int32_t> FBuckets;   // bucket bounds of every recursion level

@@ -125,6 +125,24 @@ TEST_F(BlockSort, LargeBlocksMatchReference) {
     ExpectLikeReference(PeriodicBytes(random, 16384, 65536), "four copies of random bytes");
 }
 
+// A stretch of the block copied elsewhere in it: short copies keep the
+// sampled rotations within the key-sort budget, long ones run past it and
+// send the block to the other path, and lengths between land near the edge.
+TEST_F(BlockSort, BlocksWithRepeatsMatchReference) {
+    const unsigned seed = 77;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    for (const size_t length : {16, 64, 256, 1024, 1536, 2048, 3000, 4096}) {
+        for (const bool text : {true, false}) {
+            Bytes block = text ? TextBytes(random, 8192) : RandomBytes(random, 8192, 4);
+            const size_t from = random() % (block.size() - length);
+            const size_t to = random() % (block.size() - length);
+            std::copy_n(Bytes(block.begin() + from, block.begin() + from + length).begin(), length, block.begin() + to);
+            ExpectLikeReference(block, "copied stretch of " + std::to_string(length));
+        }
+    }
+}
+
 // Blocks that a byte-comparing sort cannot afford round-trip.
 TEST_F(BlockSort, HardBlocksRoundTrip) {
     const unsigned seed = 5;
