@@ -214,11 +214,11 @@ void CountingStarts(int count, ByteOf byteOf, int32_t* starts) {
     }
 }
 
+// Written with shifts so that it is portable; compilers turn it into one
+// load and a byte swap.
 uint64_t BigEndianKey(const uint8_t* bytes) {
-    uint64_t key;
-    std::memcpy(&key, bytes, sizeof key);
-    if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);
-    return key;
+    return uint64_t{bytes[0]} << 56 | uint64_t{bytes[1]} << 48 | uint64_t{bytes[2]} << 40 | uint64_t{bytes[3]} << 32 |
+           uint64_t{bytes[4]} << 24 | uint64_t{bytes[5]} << 16 | uint64_t{bytes[6]} << 8 | uint64_t{bytes[7]};
 }
 
 // Hands out the entries of the byte buckets, filling each from its front
