@@ -70,7 +70,7 @@ TCodecInput::TCodecInput(const std::string& path, int64_t maxSize)
 
 bool TCodecInput::Refill() {
     if (!FStreaming) return false;
-    // No bigger than the file: a small input then costs no 1 MiB of zeroing
+    // No bigger than the file: a small input then costs no block of zeroing
     // and page faults.
     const int64_t block = std::clamp<int64_t>(FSize, 1, kIoBlockSize);
     FBuffer.resize(static_cast<size_t>(block));
