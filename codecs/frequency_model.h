@@ -144,12 +144,20 @@ public:
         return TFrequencyModel::UnpackSymbol(FSymbolAt[cumulative]);
     }
     void Update(int symbol) {
-        assert(symbol >= 0 && symbol < FModel.FSymbolCount);
         if (FLeft <= 0) {
             FModel.FLeft = FLeft;
             FModel.Rescale();
             Load();
         }
+        CountWithoutRescale(symbol);
+    }
+    // How many symbols in a row CountWithoutRescale may count: no rescaling
+    // falls due before them.
+    int UpdatesBeforeRescale() const { return FLeft > 0 ? FLeft : 0; }
+    // Update for a symbol within UpdatesBeforeRescale(). A loop over such a
+    // run has no call in it, so its state can stay in registers.
+    void CountWithoutRescale(int symbol) {
+        assert(symbol >= 0 && symbol < FModel.FSymbolCount);
         --FLeft;
         FCount[symbol] = static_cast<uint16_t>(FCount[symbol] + FIncrement);
     }

@@ -1,5 +1,8 @@
 #include "codecs/range_encode.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "codecs/codec.h"
 #include "codecs/range_model.h"
 #include "platform/exception.h"
@@ -119,10 +122,21 @@ bool TRangeEncode::EncodeBlock(const uint8_t* src, uint8_t* dst, int srcLength, 
     try {
         TBlockEncoder coder(dst, dstCapacity);
         TModelCursor model(FModel);
-        for (int consumed = 0; consumed < srcLength && !coder.Stopped(); ++consumed) {
-            const uint8_t symbol = src[consumed];
-            coder.Encode(model.GetFreq(symbol));
-            model.Update(symbol);
+        // Runs of symbols that cannot fall on a rescaling, each followed by
+        // the one symbol that may: that one is coded with the table before the
+        // rescaling and counted after it, as Update does.
+        const uint8_t* next = src;
+        const uint8_t* const end = src + srcLength;
+        while (next != end && !coder.Stopped()) {
+            const uint8_t* const runEnd = next + std::min<ptrdiff_t>(model.UpdatesBeforeRescale(), end - next);
+            for (; next != runEnd && !coder.Stopped(); ++next) {
+                coder.Encode(model.GetFreq(*next));
+                model.CountWithoutRescale(*next);
+            }
+            if (next == end || coder.Stopped()) break;
+            coder.Encode(model.GetFreq(*next));
+            model.Update(*next);
+            ++next;
         }
         // The end-of-block symbol is coded but never counted into the model.
         coder.Encode(model.GetFreq(kEndOfBlock));
