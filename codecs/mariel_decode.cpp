@@ -116,6 +116,8 @@ constexpr auto kCodeTable = [] {
 // Stream bytes of a match token, worked out from its code byte rather than
 // read from kCodeTable: where the next token starts then waits for one load,
 // not two. H >= 14 and H = 15 each add a length byte, L >= 10 an offset byte.
+// Every token is sized by this one rule, proven below against the format's
+// MatchTokenSize for all 256 codes.
 constexpr int TokenSize(uint32_t code) {
     return static_cast<int>(1 + ((code + 0x20) >> 8) + ((code + 0x10) >> 8) + (((code & kOffsetCodeMask) + 6) >> 4));
 }
@@ -176,7 +178,7 @@ struct TDecodeCursor {
 template <bool kChecked>
 bool DecodeMatch(TDecodeCursor& c) {
     if constexpr (kChecked) {
-        if (c.In >= c.InEnd || c.InEnd - c.In < MatchTokenSize(*c.In)) return false;
+        if (c.In >= c.InEnd || c.InEnd - c.In < TokenSize(*c.In)) return false;
     }
     // Reads up to three bytes past a short token: still buffered, or the
     // buffer's slack; the masks drop them.
