@@ -4,14 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "tools/vopack/fd_io.h"
 #include "tools/vopack/options.h"
 #include "tools/vopack/raw_codec.h"
 
 namespace vorlane::vopack {
 
 namespace {
-
-constexpr int64_t kCopyBlock = 1 << 20;
 
 // Closes the handle on the pack that opened it.
 struct THandleCloser {
@@ -30,9 +29,9 @@ TDecodeFault CopyStored(TVoPack& pack, VoFILE* handle, bool invert, const TEntry
                         const ProgressCallback& progress) {
     const int64_t size = pack.Vofsize(handle);
     if (pack.Vodsize(handle) != size) return TDecodeFault::SizeMismatch;
-    std::vector<uint8_t> block(static_cast<size_t>(std::min(size, kCopyBlock)));
+    std::vector<uint8_t> block(static_cast<size_t>(std::min(size, kIoBlockSize)));
     for (int64_t done = 0; done < size;) {
-        const int64_t n = std::min(size - done, kCopyBlock);
+        const int64_t n = std::min(size - done, kIoBlockSize);
         if (!ReadStored(pack, handle, block.data(), n)) return TDecodeFault::DecodeFailed;
         if (invert) NotCoding(block.data(), n);
         if (!sink(block.data(), n)) return TDecodeFault::SinkFailed;
