@@ -85,13 +85,18 @@ TEST(VopackPack, CreateListExtractRoundTripsEveryMethod) {
     }
 }
 
-TEST(VopackPack, JsonListingDescribesEveryRecord) {
-    const TTempDir dir;
+// Makes pack, stored: a.txt ("alpha", deleted) and b.txt ("beta") from dir.
+void MakePackWithDeletedEntry(const TTempDir& dir, const std::string& pack) {
     MakeFile(dir.Path("a.txt"), "alpha");
     MakeFile(dir.Path("b.txt"), "beta");
-    const std::string pack = dir.Path("p.pak");
     ASSERT_EQ(RunVopack({"create", "-m", "stored", pack, dir.Path("a.txt"), dir.Path("b.txt")}).Status, 0);
     ASSERT_EQ(RunVopack({"delete", pack, "a.txt"}).Status, 0);
+}
+
+TEST(VopackPack, JsonListingDescribesEveryRecord) {
+    const TTempDir dir;
+    const std::string pack = dir.Path("p.pak");
+    ASSERT_NO_FATAL_FAILURE(MakePackWithDeletedEntry(dir, pack));
 
     const nlohmann::json listing = ListJson(pack);
     const nlohmann::json expected = nlohmann::json::parse(R"([
@@ -110,11 +115,8 @@ TEST(VopackPack, JsonListingDescribesEveryRecord) {
 
 TEST(VopackPack, TableShowsLocalTimeAndHidesDeletedUnlessAsked) {
     const TTempDir dir;
-    MakeFile(dir.Path("a.txt"), "alpha");
-    MakeFile(dir.Path("b.txt"), "beta");
     const std::string pack = dir.Path("p.pak");
-    ASSERT_EQ(RunVopack({"create", "-m", "stored", pack, dir.Path("a.txt"), dir.Path("b.txt")}).Status, 0);
-    ASSERT_EQ(RunVopack({"delete", pack, "a.txt"}).Status, 0);
+    ASSERT_NO_FATAL_FAILURE(MakePackWithDeletedEntry(dir, pack));
 
     ::setenv("TZ", "JST-9", 1);
     const TToolRun list = RunVopack({"list", pack});
