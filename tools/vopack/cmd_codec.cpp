@@ -3,14 +3,15 @@
 // keeps the method and the decoded size.
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
+#include "platform/replace_file.h"
 #include "tools/vopack/commands.h"
 #include "tools/vopack/fd_io.h"
 #include "tools/vopack/progress_bar.h"
 #include "tools/vopack/raw_codec.h"
-#include "tools/vopack/replaced_file.h"
 #include "tools/vopack/report.h"
 
 namespace vorlane::vopack {
@@ -23,27 +24,33 @@ constexpr int64_t kMaxStream = std::numeric_limits<int32_t>::max();
 class TCodecOutput {
 public:
     explicit TCodecOutput(const std::string& path)
-        : FName(path.empty() ? "standard output" : path), FFile(OpenFile(path)),
-          FWriter(FFile ? FFile->Fd() : STDOUT_FILENO) {}
+        : FName(path.empty() ? "standard output" : path), FFile(OpenFile(path)), FWriter(STDOUT_FILENO) {}
 
-    TBlockWriter& Writer() { return FWriter; }
-    bool Failed() const { return !FWriter.ErrorText().empty(); }
+    bool Write(const uint8_t* data, int64_t count) {
+        return FFile ? FFile->Write(data, count) : FWriter.Write(data, count);
+    }
+    bool Failed() const { return FFile ? !FFile->Error().empty() : !FWriter.ErrorText().empty(); }
 
     // Flushes and, for a file, puts it in place. Throws TToolError.
     void Finish() {
-        if (!FWriter.Flush()) Fail();
-        if (FFile) FFile->Commit(false);
+        if (FFile ? !FFile->Commit() : !FWriter.Flush()) Fail();
     }
-    [[noreturn]] void Fail() const { throw TToolError({FName, "cannot write", FWriter.ErrorText()}); }
+    [[noreturn]] void Fail() const {
+        if (FFile) throw TToolError({FName, FFile->Error()});
+        throw TToolError({FName, "cannot write", FWriter.ErrorText()});
+    }
 
 private:
-    static std::optional<TReplacedFile> OpenFile(const std::string& path) {
-        if (path.empty()) return std::nullopt;
-        return std::optional<TReplacedFile>(std::in_place, path);
+    static std::unique_ptr<TReplaceFile> OpenFile(const std::string& path) {
+        if (path.empty()) return nullptr;
+        auto file = std::make_unique<TReplaceFile>(path);
+        if (!file->IsOpen()) throw TToolError({path, file->Error()});
+        file->SetFlushToDisk(false);  // its input is still there
+        return file;
     }
 
     std::string FName;
-    std::optional<TReplacedFile> FFile;
+    std::unique_ptr<TReplaceFile> FFile;
     TBlockWriter FWriter;
 };
 
@@ -57,7 +64,7 @@ struct TCodecRun {
         return [this](uint8_t* buffer, int count) { return Input.Read(buffer, count); };
     }
     WriteCallback Write() {
-        return [this](const uint8_t* buffer, int count) { return Output.Writer().Write(buffer, count); };
+        return [this](const uint8_t* buffer, int count) { return Output.Write(buffer, count); };
     }
     ProgressCallback Report() {
         return [this](int percent) { Progress.Update(Label, percent); };

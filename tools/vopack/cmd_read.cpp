@@ -12,13 +12,13 @@
 
 #include "pack/vopack.h"
 #include "platform/files.h"
+#include "platform/replace_file.h"
 #include "tools/vopack/commands.h"
-#include "tools/vopack/entry_decode.h"
+#include "pack/entry_decode.h"
 #include "tools/vopack/entry_names.h"
 #include "tools/vopack/fd_io.h"
 #include "tools/vopack/pack_session.h"
 #include "tools/vopack/progress_bar.h"
-#include "tools/vopack/replaced_file.h"
 #include "tools/vopack/report.h"
 
 namespace vorlane::vopack {
@@ -66,24 +66,19 @@ bool ExtractEntry(TReading& reading, int32_t index, const std::string& directory
         ReportError({reading.Path, shown, problem + ", not written"});
         return false;
     }
-    try {
-        TReplacedFile file(directory + "/" + *fileName.Name);
-        TBlockWriter writer(file.Fd());
-        const TDecodeFault fault = DecodeEntry(
-            pack, name, [&writer](const uint8_t* data, int64_t count) { return writer.Write(data, count); },
-            reading.Progress("extracting", name));
-        if (fault == TDecodeFault::SinkFailed || !writer.Flush())
-            throw TToolError({file.Target(), "cannot write", writer.ErrorText()});
-        if (fault != TDecodeFault::None) {
-            ReportError({reading.Path, shown, DecodeFaultText(fault) + ", not written"});
-            return false;
-        }
-        const std::optional<uint64_t> time = pack.GetFileTime(index);
-        if (time && !SetFileLastWriteTime(file.Fd(), *time))
-            throw TToolError({file.Target(), "cannot set the last-write time", SystemErrorText()});
-        file.Commit(false);
-    } catch (const TToolError& e) {
-        ReportError({reading.Path, shown, e.what()});
+    TReplaceFile file(directory + "/" + *fileName.Name);
+    file.SetFlushToDisk(false);  // the pack still holds it
+    const TDecodeFault fault =
+        file.IsOpen() ? DecodeEntry(
+                            pack, name, [&file](const uint8_t* data, int64_t count) { return file.Write(data, count); },
+                            reading.Progress("extracting", name))
+                      : TDecodeFault::SinkFailed;
+    if (fault != TDecodeFault::None && fault != TDecodeFault::SinkFailed) {
+        ReportError({reading.Path, shown, DecodeFaultText(fault) + ", not written"});
+        return false;
+    }
+    if (fault == TDecodeFault::SinkFailed || !file.Commit(pack.GetFileTime(index))) {
+        ReportError({reading.Path, shown, JoinMessage({file.Target(), file.Error()})});
         return false;
     }
     return true;
