@@ -152,6 +152,20 @@ TEST_F(UpdateFaults, AFileSystemThatFillsUpLeavesTheOldGame) {
     EXPECT_NE(Causes.str().find("No space left on device"), std::string::npos) << Causes.str();
 }
 
+// Room for the old files (4 pages of 4 KiB) and every staged file (31
+// pages), not for the journal: phase (b) fails, nothing was swapped.
+TEST_F(UpdateFaults, AJournalThatCannotBeWrittenLeavesTheOldGame) {
+    if (::sysconf(_SC_PAGESIZE) != 4096) GTEST_SKIP() << "the sizes here are counted in 4 KiB pages";
+    const TSmallFileSystem small(Game, "140k");
+    if (!small.IsMounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root): " << std::strerror(errno);
+    MakeOldGame(Game);
+    const TSnapshot before = Snapshot(Game);
+    EXPECT_FALSE(Update(testing::BuildTestPack(NewEntries())));
+    EXPECT_EQ(Snapshot(Game), before);
+    EXPECT_NE(Causes.str().find(".tarvolen-update.journal: cannot write: No space left on device"), std::string::npos)
+        << Causes.str();
+}
+
 TEST_F(UpdateFaults, AFolderThatCannotBeWrittenLeavesTheOldGame) {
     MakeOldGame(Game);
     const TSnapshot before = Snapshot(Game);
