@@ -75,7 +75,10 @@ void TMainForm::YesBitBtnClick(TComponent*) {
     FView.Close();
 }
 
-void TMainForm::NoBitBtnClick(TComponent*) { FView.Close(); }
+void TMainForm::NoBitBtnClick(TComponent*) {
+    if (Settings.Log) Settings.Log->Line("result declined, exit 0");
+    FView.Close();
+}
 
 std::string TMainForm::GetInstallDir() {
     std::string dir = Settings.Target;
