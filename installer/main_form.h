@@ -3,10 +3,10 @@
 // The window asks whether to install. Yes (YesBitBtnClick) reads the install
 // directory from the registry (GetInstallDir), writes every entry of the pack
 // that the program carries as its resource "TARVOLENNETPACK" into that
-// directory with the entry's stored last-write time (ExtractPack),
-// starts the game's setup program "Setup.exe /s" there and
-// closes; on failure it shows "アップデートに失敗しました。" (caption
-// "Update") instead of starting anything. No (NoBitBtnClick) closes at once.
+// directory with the entry's stored last-write time (ExtractPack), starts the
+// game's setup program "Setup.exe /s" there and closes; on failure it shows
+// "アップデートに失敗しました。" (caption "Update") instead of starting
+// anything. No (NoBitBtnClick) closes at once.
 //
 // The update is one transaction (installer/update_transaction.h): every entry
 // is decoded straight into a staged file beside its target (memory does not

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+
+#include "platform/process.h"
 
 namespace vorlane {
 
@@ -70,7 +71,7 @@ void CountFileOperation() {
         return value ? std::strtol(value, nullptr, 10) : 0L;
     }();
     static long done = 0;
-    if (limit > 0 && ++done == limit) std::raise(SIGKILL);
+    if (limit > 0 && ++done == limit) KillThisProcess();
 }
 
 TUpdateTransaction::TUpdateTransaction(std::string dir) : FDir(std::move(dir)), FLock(FDir, TFileLock::TryOnce) {
