@@ -53,7 +53,9 @@ TEST(PackLock, AChangeWaitsWhileThePackIsLocked) {
     auto deletion = std::async(std::launch::async, [&] { return RunVopack({"delete", pack, "a.txt"}); });
     EXPECT_EQ(deletion.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
     held.reset();
-    EXPECT_EQ(deletion.get().Status, 0);
+    const TToolRun done = deletion.get();
+    EXPECT_EQ(done.Status, 0);
+    EXPECT_EQ(done.Err, "vopack: " + pack + ": waiting for another change of the pack to finish\n");
     EXPECT_TRUE(LiveNames(pack).empty());
     EXPECT_EQ(TFileLock(dir.Path("missing"), TFileLock::TryOnce).Outcome(), TFileLock::Missing);
 }

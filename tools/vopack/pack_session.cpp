@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +29,18 @@ void CopyFileInto(const std::string& path, TReplaceFile& file) {
     if (!file.Flush()) throw TToolError({path, "cannot copy the pack to change it", file.Error()});
 }
 
+// The lock on the pack at path, waiting (and saying so) while another change
+// of it runs; none when there is no pack there yet. Throws TToolError.
+std::unique_ptr<TFileLock> LockPack(const std::string& path) {
+    auto lock = std::make_unique<TFileLock>(path, TFileLock::TryOnce);
+    if (lock->Outcome() == TFileLock::Busy) {
+        ReportError({path, "waiting for another change of the pack to finish"});
+        lock = std::make_unique<TFileLock>(path, TFileLock::WaitForIt);
+    }
+    if (lock->Outcome() == TFileLock::Failed) throw TToolError({path, "cannot lock it", lock->Error()});
+    return lock;
+}
+
 }  // namespace
 
 void OpenPackForReading(TVoPack& pack, const std::string& path, TCrcMode mode) {
@@ -50,9 +63,7 @@ void ShowPackProgress(TVoPack& pack, TProgressBar& bar, const std::string* label
     pack.SetOnProgress([&bar, label](TVoPack* sender) { bar.Update(*label, sender->GetProgress()); });
 }
 
-TPackEdit::TPackEdit(const std::string& path, TStart start)
-    : FLock(path, TFileLock::WaitForIt), FFile(path) {
-    if (FLock.Outcome() == TFileLock::Failed) throw TToolError({path, "cannot lock it", FLock.Error()});
+TPackEdit::TPackEdit(const std::string& path, TStart start) : FLock(LockPack(path)), FFile(path) {
     if (!FFile.IsOpen()) throw TToolError({path, FFile.Error()});
     FPack.SetReadOnly(false);
     if (start == NewPack) {

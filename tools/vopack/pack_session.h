@@ -14,9 +14,10 @@
 // the pack file from before it is read until its replacement is in place, so
 // a second command waits for the first and then changes what the first left
 // (rather than both reading the old pack and the later rename dropping the
-// other's work).
+// other's work); it says on standard error that it waits.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,7 +63,7 @@ public:
     void Commit();
 
 private:
-    TFileLock FLock;      // declared first: held until the new pack is in place
+    std::unique_ptr<TFileLock> FLock;  // declared first: held until the new pack is in place
     TReplaceFile FFile;   // declared before the pack: the pack is closed before it goes
     TVoPack FPack{nullptr};
 };
