@@ -29,7 +29,9 @@ enum class TJournalState : uint8_t {
     Done = 2,      // every new file is in place; only backups remain to be removed
 };
 
-// One file of the update. Names are file names in the install directory.
+// One file of the update. Names are file names in the install directory, of
+// 1 to 255 bytes (entry names are at most 25 code page 932 bytes, so their
+// UTF-8 forms stay far below).
 struct TJournalItem {
     std::string Target;  // the game's file
     std::string Staged;  // the new file, until it is renamed to Target
