@@ -49,7 +49,6 @@ constexpr size_t kHeaderSize = 16;
 constexpr size_t kCrcSize = 2;
 static_assert(kCountOffset + 4 == kHeaderSize);
 constexpr size_t kMinItemSize = 1 + 3 * 2;
-constexpr size_t kMaxNameSize = 255;
 constexpr uint8_t kFlagHadOld = 1;
 
 void PutLe(std::vector<uint8_t>& out, uint64_t value, int width) {
