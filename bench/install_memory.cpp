@@ -125,7 +125,7 @@ void Measure(const char* label, const std::function<bool()>& job) {
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-34s peak %7.1f MB  wall %6.2f s  %s\n", label, usage.ru_maxrss / 1024.0, seconds,
+    std::printf("%-34s peak %7.1f MiB  wall %6.2f s  %s\n", label, usage.ru_maxrss / 1024.0, seconds,
                 WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "ok" : "FAILED");
 }
 
