@@ -98,6 +98,24 @@ run_installer "$reg" "" --list
 run_installer "$reg" "" --check
 [ "$status" = 0 ] && [ "$out" = "ok, 4 entries" ] || fail "--check: $out $err"
 
+# Killed (kill -9) while staging, then --recover: the old game; killed while
+# swapping, then --recover: the new one; nothing left over either way.
+new_game killed
+status=0
+VORLANE_TEST_CRASH_AFTER=3 VORLANE_HKCU="$reg" sh -c '"$@" >/dev/null; exit $?' sh "$INSTALLER" --yes --no-setup 2>/dev/null || status=$?
+[ "$status" = 137 ] || fail "the test hook did not kill the installer: $status"
+run_installer "$reg" "" --recover
+expect 0 ""
+check_untouched
+status=0
+VORLANE_TEST_CRASH_AFTER=11 VORLANE_HKCU="$reg" sh -c '"$@" >/dev/null; exit $?' sh "$INSTALLER" --yes --no-setup 2>/dev/null || status=$?
+[ "$status" = 137 ] && [ -e "$game/.tarvolen-update.journal" ] || fail "not killed while swapping: $status"
+run_installer "$reg" "" --recover
+expect 0 ""
+grep -q 'the interrupted update was finished' <<<"$out" || fail "--recover said: $out"
+check_extracted
+[ ! -e "$game/.tarvolen-update.journal" ] || fail "the journal was left"
+
 # --recover with nothing to do; with a damaged journal, refused and kept.
 new_game recovering
 run_installer "$reg" "" --recover
