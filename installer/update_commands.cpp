@@ -32,8 +32,9 @@ int ListPayload(TStream& stream, std::ostream& out, std::ostream& err) {
     for (int32_t index = 0; index < pack.GetFileNum(); ++index) {
         const std::string name = pack.GetFileName(index).value_or("");
         if (name.empty()) continue;
-        out << std::left << std::setw(25) << ShownName(name) << ' ' << std::right << std::setw(12)
-            << pack.GetFileSize(index) << ' ' << LogTime(pack.GetFileTime(index).value_or(0)) << '\n';
+        // The name goes last: its width on a terminal is not its byte count.
+        out << std::setw(12) << pack.GetFileSize(index) << "  " << LogTime(pack.GetFileTime(index).value_or(0))
+            << "  " << ShownName(name) << '\n';
     }
     out.flush();
     return out ? kExitDone : kExitFailed;

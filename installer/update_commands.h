@@ -10,8 +10,8 @@
 
 namespace vorlane {
 
-// The live entries of the pack in stream, one line each: name, size in
-// bytes, last-write time. 0, or 1 when the pack cannot be loaded.
+// The live entries of the pack in stream, one line each: size in bytes,
+// last-write time, name. 0, or 1 when the pack cannot be loaded.
 int ListPayload(TStream& stream, std::ostream& out, std::ostream& err);
 
 // Loads the pack in stream under its whole-pack CRC and decodes every live

@@ -94,7 +94,7 @@ expect 0 "tarvolen-update: $target/Setup.exe: the setup program could not be sta
 
 # --list and --check read the carried pack and install nothing.
 run_installer "$reg" "" --list
-[ "$status" = 0 ] && [ "$(wc -l <<<"$out")" = 4 ] && grep -q '^Readme.txt  *13970 ' <<<"$out" || fail "--list: $out"
+[ "$status" = 0 ] && [ "$(wc -l <<<"$out")" = 4 ] && grep -q '^ *13970  .*  Readme.txt$' <<<"$out" || fail "--list: $out"
 run_installer "$reg" "" --check
 [ "$status" = 0 ] && [ "$out" = "ok, 4 entries" ] || fail "--check: $out $err"
 
