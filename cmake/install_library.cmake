@@ -3,8 +3,20 @@
 # (target vorlane::vorlane, with a version file) and vorlane.pc.
 include(CMakePackageConfigHelpers)
 find_package(Threads REQUIRED)
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(VORLANE_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+
+# The utility unit's font handles are fontconfig patterns where it uses
+# fontconfig (not on every platform): its users then see fontconfig's
+# headers too.
+get_target_property(util_links vorlane_util INTERFACE_LINK_LIBRARIES)
+if("PkgConfig::FONTCONFIG" IN_LIST util_links)
+  set(VORLANE_NEEDS_FONTCONFIG ON)
+  set(VORLANE_PC_REQUIRES "Requires: fontconfig")
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(VORLANE_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+else()
+  set(VORLANE_NEEDS_FONTCONFIG OFF)
+  set(VORLANE_PC_REQUIRES "")
+endif()
 
 # In the tree every unit is its own archive; a user links one. The archive is
 # made of the objects the units compiled already, nothing is built twice.
@@ -21,9 +33,10 @@ set_target_properties(vorlane_dist PROPERTIES
   ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/dist/lib)
 target_compile_features(vorlane_dist INTERFACE cxx_std_20)
 target_include_directories(vorlane_dist INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-# The utility unit's font handles are fontconfig patterns: its users see
-# fontconfig's headers too.
-target_link_libraries(vorlane_dist INTERFACE Threads::Threads PkgConfig::VORLANE_FONTCONFIG)
+target_link_libraries(vorlane_dist INTERFACE Threads::Threads)
+if(VORLANE_NEEDS_FONTCONFIG)
+  target_link_libraries(vorlane_dist INTERFACE PkgConfig::VORLANE_FONTCONFIG)
+endif()
 
 # Public headers: those of the units in the library. The form and window
 # headers (ui_*) belong to the installer's own front end and stay in the tree.
