@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "vorlane/version.h"
+
 namespace vorlane {
 
 namespace {
@@ -20,6 +22,8 @@ constexpr TSwitch kSwitches[] = {
     {"--check", [](TInstallerOptions& o) { o.Action = TInstallerAction::Check; }},
     {"--help", [](TInstallerOptions& o) { o.Status = TParseStatus::Help; }},
     {"-h", [](TInstallerOptions& o) { o.Status = TParseStatus::Help; }},
+    {"--version", [](TInstallerOptions& o) { o.Status = TParseStatus::Version; }},
+    {"-V", [](TInstallerOptions& o) { o.Status = TParseStatus::Version; }},
 };
 
 // Options with a value ("--name VALUE" or "--name=VALUE"), one row each.
@@ -79,7 +83,7 @@ TInstallerOptions ParseInstallerOptions(const std::vector<std::string_view>& arg
 
 std::string_view InstallerUsage() {
     return "usage: tarvolen-update [--console] [--yes] [--target DIR] [--no-setup] [--log FILE]\n"
-           "                       [--recover | --list | --check] [--help]\n"
+           "                       [--recover | --list | --check] [--help] [--version]\n"
            "\n"
            "Installs Tarvolen RudazuriZezezar into the game's install directory (registry\n"
            "value INSTDIR under HKEY_CURRENT_USER\\Software\\Brackenfold\\Tarvolen, read from\n"
@@ -98,6 +102,7 @@ std::string_view InstallerUsage() {
            "  --list         print the entries of the carried pack (name, size, time)\n"
            "  --check        verify the carried pack and every entry's CRC\n"
            "  --help         show this text\n"
+           "  --version      show the program's version\n"
            "\n"
            "Exit status: 0 when installed or declined (also when Setup.exe could not be\n"
            "started: that is reported, the update stands), 1 when the update failed and\n"
@@ -106,5 +111,7 @@ std::string_view InstallerUsage() {
            "1 when the journal was refused or could not be followed. --check: 0 when\n"
            "the pack and every entry are sound, 1 otherwise.\n";
 }
+
+std::string InstallerVersion() { return "tarvolen-update " + std::string(kVersion) + "\n"; }
 
 }  // namespace vorlane

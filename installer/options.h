@@ -1,7 +1,7 @@
 // The installer's command line.
 //
 //   tarvolen-update [--console] [--yes] [--target DIR] [--no-setup] [--log FILE]
-//                   [--recover | --list | --check] [--help]
+//                   [--recover | --list | --check] [--help] [--version]
 //
 // --console   the console dialogue even where a display could be opened
 // --yes       answer Yes without asking (unattended; implies --console)
@@ -12,6 +12,7 @@
 // --list      print the entries of the carried pack, install nothing
 // --check     verify the carried pack and every entry, install nothing
 // --help      print the usage and exit
+// --version   print the program's name and version and exit
 // Options taking a value accept it as the next argument or after "=".
 #pragma once
 
@@ -21,7 +22,7 @@
 
 namespace vorlane {
 
-enum class TParseStatus { Run, Help, Error };
+enum class TParseStatus { Run, Help, Version, Error };
 
 // What a run does besides the usual update.
 enum class TInstallerAction { Update, Recover, List, Check };
@@ -42,5 +43,8 @@ TInstallerOptions ParseInstallerOptions(const std::vector<std::string_view>& arg
 
 // The usage text, ending in a newline.
 std::string_view InstallerUsage();
+
+// "tarvolen-update <version>" and a newline.
+std::string InstallerVersion();
 
 }  // namespace vorlane

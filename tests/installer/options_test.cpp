@@ -21,6 +21,8 @@ TEST(InstallerOptions, ParsesTheCommandLine) {
         {{"--yes", "--console"}, TParseStatus::Run, true, true},
         {{"--help"}, TParseStatus::Help},
         {{"-h", "--console"}, TParseStatus::Help, true},
+        {{"--version"}, TParseStatus::Version},
+        {{"-V", "--yes"}, TParseStatus::Version, false, true},
         {{"--no-setup", "--yes"}, TParseStatus::Run, false, true, true},
         {{"--recover"}, TParseStatus::Run, false, false, false, A::Recover},
         {{"--list"}, TParseStatus::Run, false, false, false, A::List},
