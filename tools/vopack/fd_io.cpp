@@ -103,6 +103,9 @@ TBlockWriter::TBlockWriter(int fd) : FFd(fd), FBuffer(new uint8_t[kIoBlockSize])
 
 bool TBlockWriter::Write(const uint8_t* data, int64_t count) {
     if (!FError.empty()) return false;
+    // An empty entry comes as (null, 0): memcpy must not see a null pointer,
+    // even for no bytes.
+    if (count == 0) return true;
     if (FUsed + count > kIoBlockSize && !Flush()) return false;
     if (count >= kIoBlockSize) return WriteThrough(data, count);
     std::memcpy(FBuffer.get() + FUsed, data, static_cast<size_t>(count));
