@@ -35,7 +35,7 @@ void OpenPackForReading(TVoPack& pack, const std::string& path, TCrcMode mode) {
     pack.SetReadOnly(true);
     pack.SetCrcMode(mode);
     if (!pack.LoadPack(path))
-        throw TToolError({path, "not a pack, or damaged"});
+        throw TToolError({path, pack.GetLastError()});
 }
 
 TEntryLookup FindEntry(const TVoPack& pack, std::string_view userName) {
@@ -59,7 +59,7 @@ TPackEdit::TPackEdit(const std::string& path, TStart start) : FFile(path) {
     if (const std::string problem = RegularFileProblem(path); !problem.empty()) throw TToolError({path, problem});
     CopyFileInto(path, FFile.Fd());
     FPack.SetCrcMode(cmPackAll);
-    if (!FPack.LoadPack(FFile.TempPath())) throw TToolError({path, "not a pack, or damaged"});
+    if (!FPack.LoadPack(FFile.TempPath())) throw TToolError({path, FPack.GetLastError()});
 }
 
 void TPackEdit::Commit() {
