@@ -13,7 +13,8 @@
 // Failure: operations report by their result (false, nullopt, null, 0, -1)
 // and never throw; stream errors are absorbed. Every failing load, open,
 // create, add, copy, delete and end leaves a readable reason in
-// GetLastError() (in English, without the pack's path: the caller knows it). Messages shown: a CRC mismatch
+// GetLastError() (in English, without the pack's path: the caller knows it
+// and decides what to print). Messages shown: a CRC mismatch
 // ("Packﾌｧｲﾙが壊れています。", caption "CRCｴﾗｰ", stop icon, through
 // Application().MessageBox) on load under cmPackAll and on an entry open
 // under cmEachFile; AddFile's failures, through Application().ShowException.
@@ -368,7 +369,7 @@ private:
     // Blanks the name of the live entry at index (its record and bytes stay).
     void BlankEntry(int32_t index);
     // AddFile without the exception boundary: throws Exception with the text
-    // to show.
+    // to show (its own refusals also carry the reason for GetLastError).
     void AddFileOrThrow(std::string_view name, const std::string& path, int32_t method, bool keepSmaller);
 
     bool FReadOnly = true;
