@@ -172,14 +172,20 @@ std::unique_ptr<TMemoryStream> TVoPack::VoMakeStream(std::string_view name) {
     if (handle->Memory) return std::move(handle->Memory);  // already at position 0
     // Read in place: the whole entry must lie below the read limit, which
     // also bounds the memory taken here by the data area.
-    if (handle->Size > ReadLimit(*handle)) return nullptr;
+    if (handle->Size > ReadLimit(*handle)) {
+        Fail("damaged entry record: its size passes its stored bytes");
+        return nullptr;
+    }
     try {
         auto stream = std::make_unique<TMemoryStream>();
         stream->SetSize(handle->Size);
-        if (handle->Size > 0 && Vofread(stream->Memory(), static_cast<size_t>(handle->Size), 1, handle.get()) != 1)
+        if (handle->Size > 0 && Vofread(stream->Memory(), static_cast<size_t>(handle->Size), 1, handle.get()) != 1) {
+            Fail("cannot read the entry's stored bytes");
             return nullptr;
+        }
         return stream;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        Fail(std::string("cannot read the entry: ") + e.what());
         return nullptr;
     }
 }
