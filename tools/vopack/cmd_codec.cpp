@@ -54,10 +54,11 @@ private:
     TBlockWriter FWriter;
 };
 
-// The callbacks of one run over input and output, and a progress bar.
+// The callbacks of one run over input and output, and a progress bar. The
+// input is refused once it holds more than maxInput bytes.
 struct TCodecRun {
-    TCodecRun(const TOptions& options, const char* label)
-        : Input(options.Input, kMaxStream), Output(options.Output),
+    TCodecRun(const TOptions& options, const char* label, int64_t maxInput, const std::string& limit)
+        : Input(options.Input, maxInput, limit), Output(options.Output),
           Progress(TProgressBar::ProgressWanted(options.Quiet)), Label(label) {}
 
     ReadCallback Read() {
@@ -93,7 +94,7 @@ const char* MethodName(TRawMethod method) {
 }  // namespace
 
 int RunCompress(const TOptions& options) {
-    TCodecRun run(options, "compressing");
+    TCodecRun run(options, "compressing", kMaxStream, "the most a codec stream takes");
     const auto inputSize = static_cast<int32_t>(run.Input.Size());
     const std::optional<int32_t> written =
         EncodeRaw(options.RawMethod, inputSize, run.Read(), run.Write(), run.Report());
@@ -109,7 +110,11 @@ int RunCompress(const TOptions& options) {
 }
 
 int RunDecompress(const TOptions& options) {
-    TCodecRun run(options, "decompressing");
+    // Endless or oversized input ends as soon as it is longer than any
+    // stream of the method for that many decoded bytes.
+    TCodecRun run(options, "decompressing", RawDecodeInputLimit(options.RawMethod, options.DecodedSize),
+                  std::string("the most a ") + MethodName(options.RawMethod) + " stream of " +
+                      std::to_string(options.DecodedSize) + " decoded bytes takes");
     const auto streamSize = static_cast<int32_t>(run.Input.Size());
     if (!DecodeRaw(options.RawMethod, streamSize, options.DecodedSize, run.Read(), run.Write(), run.Report())) {
         run.ThrowCause();

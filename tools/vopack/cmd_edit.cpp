@@ -28,7 +28,7 @@ void CopyEntry(TVoPack& source, const std::string& sourcePath, int32_t index, co
     if (edit.Pack().CheckFileName(newName) >= 0)
         throw TToolError({edit.Path(), DisplayName(newName), "an entry of that name is in the pack already"});
     if (!edit.Pack().AddPack(newName, source, name))
-        throw TToolError({sourcePath, shown, "cannot be copied to " + edit.Path()});
+        throw TToolError({sourcePath, shown, "cannot be copied to " + edit.Path(), edit.Pack().GetLastError()});
 }
 
 bool PathExists(const std::string& path) {

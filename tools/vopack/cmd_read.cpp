@@ -4,7 +4,8 @@
 //
 // extract and cat load the pack under cmPackAll (the library shows its CRC
 // message and the load fails on a mismatch); verify loads it without the
-// check first failing, so that it can go on to report every entry.
+// check and then checks the pack CRC itself, so that it goes on to report
+// every entry.
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -178,17 +179,12 @@ int RunCat(const TOptions& options) {
 }
 
 int RunVerify(const TOptions& options) {
-    bool sound = true;
-    std::optional<TReading> reading;
-    try {
-        reading.emplace(options, cmPackAll);
-    } catch (const TToolError&) {
-        // Loadable without the check: the pack CRC is what failed.
-        reading.emplace(options, cmNon);
-        ReportError({options.Pack, "the pack CRC does not match (or is missing)"});
-        sound = false;
-    }
-    TVoPack& pack = reading->Pack;
+    // Loaded without the check, which follows on its own: a pack whose CRC
+    // fails still has its entries checked one by one.
+    TReading reading(options, cmNon);
+    TVoPack& pack = reading.Pack;
+    bool sound = pack.VerifyPackCrc();
+    if (!sound) ReportError({options.Pack, pack.GetLastError()});
     int32_t checked = 0;
     for (int32_t index = 0; index < pack.GetFileNum(); ++index) {
         const std::string name = pack.GetFileName(index).value_or("");
@@ -207,7 +203,7 @@ int RunVerify(const TOptions& options) {
                 decoded += count;
                 return true;
             },
-            reading->Progress("verifying", name));
+            reading.Progress("verifying", name));
         if (fault == TDecodeFault::None && decoded != pack.GetFileSize(index))
             ReportError({options.Pack, shown, "decoded to " + std::to_string(decoded) + " bytes instead of " +
                                                   std::to_string(pack.GetFileSize(index))});

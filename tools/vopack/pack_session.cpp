@@ -48,7 +48,7 @@ void OpenPackForReading(TVoPack& pack, const std::string& path, TCrcMode mode) {
     pack.SetReadOnly(true);
     pack.SetCrcMode(mode);
     if (!pack.LoadPack(path))
-        throw TToolError({path, "not a pack, or damaged"});
+        throw TToolError({path, pack.GetLastError()});
 }
 
 TEntryLookup FindEntry(const TVoPack& pack, std::string_view userName) {
@@ -73,7 +73,7 @@ TPackEdit::TPackEdit(const std::string& path, TStart start) : FLock(LockPack(pat
     if (const std::string problem = RegularFileProblem(path); !problem.empty()) throw TToolError({path, problem});
     CopyFileInto(path, FFile);
     FPack.SetCrcMode(cmPackAll);
-    if (!FPack.LoadPack(FFile.TempPath())) throw TToolError({path, "not a pack, or damaged"});
+    if (!FPack.LoadPack(FFile.TempPath())) throw TToolError({path, FPack.GetLastError()});
 }
 
 void TPackEdit::Commit() {
