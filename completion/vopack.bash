@@ -54,8 +54,8 @@ _vopack() {
         create | add) options+=" -m --method --always -C --directory" ;;
         list) options+=" -a --all --json" ;;
         extract) options+=" -C --directory" ;;
-        compress) options+=" -m --method --print-size" ;;
-        decompress) options+=" -m --method -s --size" ;;
+        compress) options+=" -m --method --print-size -j --jobs" ;;
+        decompress) options+=" -m --method -s --size -j --jobs" ;;
         help)
             COMPREPLY=($(compgen -W "$commands" -- "$cur"))
             return

@@ -72,19 +72,21 @@ TEST(VopackCodec, RoundTripsThroughFilesAndPipes) {
         for (const std::string& input : inputs) {
             SCOPED_TRACE(std::string(method.Encode) + ", " + std::to_string(input.size()) + " bytes");
             WriteWhole(dir.Path("plain"), input);
-            const TToolRun encoded =
-                RunVopack({"compress", "-m", method.Encode, "--print-size", dir.Path("plain"), dir.Path("packed")});
+            // One job is the plain pipeline; threads must give the same bytes.
+            const TToolRun encoded = RunVopack(
+                {"compress", "-j", "1", "-m", method.Encode, "--print-size", dir.Path("plain"), dir.Path("packed")});
             ASSERT_EQ(encoded.Status, 0) << encoded.Err;
             const std::string stream = ReadWhole(dir.Path("packed"));
             EXPECT_EQ(encoded.Err, std::to_string(stream.size()) + "\n");
             EXPECT_EQ(encoded.Out, "");
 
-            const TToolRun piped = RunVopack({"compress", "-m", method.Encode}, input, TInputKind::Pipe);
+            const TToolRun piped = RunVopack({"compress", "-j", "3", "-m", method.Encode}, input, TInputKind::Pipe);
             ASSERT_EQ(piped.Status, 0) << piped.Err;
             EXPECT_EQ(piped.Out, stream);
 
             const std::string size = std::to_string(input.size());
-            const TToolRun decoded = RunVopack({"decompress", "-m", method.Decode, "-s", size}, stream, TInputKind::Pipe);
+            const TToolRun decoded =
+                RunVopack({"decompress", "-j", "3", "-m", method.Decode, "-s", size}, stream, TInputKind::Pipe);
             ASSERT_EQ(decoded.Status, 0) << decoded.Err;
             EXPECT_TRUE(decoded.Out == input);
         }

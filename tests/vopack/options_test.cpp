@@ -164,6 +164,14 @@ TEST(VopackOptions, ArgumentTable) {
              o.DecodedSize = 10;
              o.Input = "in";
          }},
+        {{"decompress", "-m", "cocotte", "-s", "10", "-j", "2"}, Ok,
+         [](TOptions& o) {
+             o.Command = TCommand::Decompress;
+             o.RawMethod = TRawMethod::Cocotte;
+             o.DecodedSize = 10;
+             o.Jobs = 2;
+         }},
+        {{"compress", "-m", "cocotte", "-j", "0"}, Error, {}},
         {{"decompress", "-m", "cocotte-le", "-s", "3"}, Error, {}},
         {{"decompress", "-m", "mariel"}, Error, {}},
         {{"decompress", "-m", "mariel", "-s", "-1"}, Error, {}},

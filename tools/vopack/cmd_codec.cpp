@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/replace_file.h"
+#include "platform/thread_pool.h"
 #include "tools/vopack/commands.h"
 #include "tools/vopack/fd_io.h"
 #include "tools/vopack/progress_bar.h"
@@ -91,13 +92,20 @@ const char* MethodName(TRawMethod method) {
     return "?";
 }
 
+// Worker threads for -j N: the calling thread coordinates and codes in
+// order, so one job is the plain pipeline; no -j is one job per core.
+int CodecThreads(const TOptions& options) {
+    const int jobs = options.Jobs > 0 ? options.Jobs : HardwareThreads();
+    return jobs > 1 ? jobs : 0;
+}
+
 }  // namespace
 
 int RunCompress(const TOptions& options) {
     TCodecRun run(options, "compressing", kMaxStream, "the most a codec stream takes");
     const auto inputSize = static_cast<int32_t>(run.Input.Size());
     const std::optional<int32_t> written =
-        EncodeRaw(options.RawMethod, inputSize, run.Read(), run.Write(), run.Report());
+        EncodeRaw(options.RawMethod, CodecThreads(options), inputSize, run.Read(), run.Write(), run.Report());
     if (!written) {
         run.ThrowCause();
         throw TToolError({options.Input.empty() ? "standard input" : options.Input,
@@ -116,7 +124,7 @@ int RunDecompress(const TOptions& options) {
                   std::string("the most a ") + MethodName(options.RawMethod) + " stream of " +
                       std::to_string(options.DecodedSize) + " decoded bytes takes");
     const auto streamSize = static_cast<int32_t>(run.Input.Size());
-    if (!DecodeRaw(options.RawMethod, streamSize, options.DecodedSize, run.Read(), run.Write(), run.Report())) {
+    if (!DecodeRaw(options.RawMethod, CodecThreads(options), streamSize, options.DecodedSize, run.Read(), run.Write(), run.Report())) {
         run.ThrowCause();
         throw TToolError({options.Input.empty() ? "standard input" : options.Input,
                           std::string("not a valid ") + MethodName(options.RawMethod) + " stream of " +

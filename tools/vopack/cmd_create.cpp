@@ -124,7 +124,7 @@ int RunCreate(const TOptions& options) {
         label = "adding " + source.Shown;
         // AddFile shows its own message when it fails.
         if (!pack.AddFile(source.Name, source.Path, options.Method, KeepSmaller(options, source.Size)))
-            throw TToolError({options.Pack, source.Path, "not added, the pack is left as it was"});
+            throw TToolError({options.Pack, source.Path, "not added (" + pack.GetLastError() + "), the pack is left as it was"});
     }
     edit.Commit();
     return kExitSuccess;

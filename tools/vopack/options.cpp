@@ -52,9 +52,12 @@ void AddSourceOptions(CLI::App& command, TOptions& options) {
         ->required();
 }
 
-// Input and output files of the raw codec commands; standard input and output
-// when left out.
+// Threads and input and output files of the raw codec commands; standard
+// input and output when left out.
 void AddRawFileOptions(CLI::App& command, TOptions& options) {
+    command.add_option("-j,--jobs", options.Jobs, "threads to use (default: one per core; 1: no threads)")
+        ->option_text("N")
+        ->check(CLI::PositiveNumber);
     command.add_option("IN", options.Input, "input file (default: standard input)");
     command.add_option("OUT", options.Output, "output file, replaced whole on success (default: standard output)");
 }

@@ -56,6 +56,7 @@ struct TOptions {
     bool PrintSize = false;   // compress --print-size
     std::string Input;        // empty: standard input
     std::string Output;       // empty: standard output
+    int Jobs = 0;             // compress/decompress -j: 0 = one per core
 
     bool operator==(const TOptions&) const = default;
 };

@@ -77,7 +77,7 @@ TPackEdit::TPackEdit(const std::string& path, TStart start) : FLock(LockPack(pat
 }
 
 void TPackEdit::Commit() {
-    if (!FPack.EndPack()) throw TToolError({Path(), "cannot write the pack"});
+    if (!FPack.EndPack()) throw TToolError({Path(), "cannot write the pack", FPack.GetLastError()});
     if (!FFile.Commit()) throw TToolError({Path(), FFile.Error()});
 }
 

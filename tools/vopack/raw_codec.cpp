@@ -14,18 +14,27 @@ namespace {
 
 constexpr int64_t kMaxStream = std::numeric_limits<int32_t>::max();
 
+// Codecs that can spread their work take the worker threads; the others
+// run as they are.
+template <class Codec>
+void SetCodecThreads(Codec& codec, int threads) {
+    if constexpr (requires { codec.SetThreads(threads); }) codec.SetThreads(threads);
+}
+
 template <class Encoder>
-std::optional<int32_t> RunEncoder(int32_t inputSize, int32_t limit, const ReadCallback& read,
+std::optional<int32_t> RunEncoder(int threads, int32_t inputSize, int32_t limit, const ReadCallback& read,
                                   const WriteCallback& write, const ProgressCallback& progress) {
     Encoder encoder;
+    SetCodecThreads(encoder, threads);
     if (!encoder.Encode(inputSize, limit, read, write, progress)) return std::nullopt;
     return encoder.WrittenSize();
 }
 
 template <class Decoder>
-bool RunDecoder(int32_t streamSize, int32_t outputSize, const ReadCallback& read, const WriteCallback& write,
-                const ProgressCallback& progress) {
+bool RunDecoder(int threads, int32_t streamSize, int32_t outputSize, const ReadCallback& read,
+                const WriteCallback& write, const ProgressCallback& progress) {
     Decoder decoder;
+    SetCodecThreads(decoder, threads);
     return decoder.Decode(streamSize, outputSize, read, write, progress);
 }
 
@@ -47,23 +56,23 @@ int32_t RawDecodeInputLimit(TRawMethod method, int32_t outputSize) {
     return static_cast<int32_t>(std::min(bound, kMaxStream));
 }
 
-std::optional<int32_t> EncodeRaw(TRawMethod method, int32_t inputSize, const ReadCallback& read,
+std::optional<int32_t> EncodeRaw(TRawMethod method, int threads, int32_t inputSize, const ReadCallback& read,
                                  const WriteCallback& write, const ProgressCallback& progress) {
     const int32_t limit = RawEncodeLimit(method, inputSize);
     switch (method) {
-    case TRawMethod::Mariel: return RunEncoder<TMarielEncode>(inputSize, limit, read, write, progress);
-    case TRawMethod::Cocotte: return RunEncoder<TCocotteEncode>(inputSize, limit, read, write, progress);
-    case TRawMethod::CocotteLE: return RunEncoder<TCocotteLEEncode>(inputSize, limit, read, write, progress);
+    case TRawMethod::Mariel: return RunEncoder<TMarielEncode>(threads, inputSize, limit, read, write, progress);
+    case TRawMethod::Cocotte: return RunEncoder<TCocotteEncode>(threads, inputSize, limit, read, write, progress);
+    case TRawMethod::CocotteLE: return RunEncoder<TCocotteLEEncode>(threads, inputSize, limit, read, write, progress);
     }
     return std::nullopt;
 }
 
-bool DecodeRaw(TRawMethod method, int32_t streamSize, int32_t outputSize, const ReadCallback& read,
+bool DecodeRaw(TRawMethod method, int threads, int32_t streamSize, int32_t outputSize, const ReadCallback& read,
                const WriteCallback& write, const ProgressCallback& progress) {
     switch (method) {
-    case TRawMethod::Mariel: return RunDecoder<TMarielDecode>(streamSize, outputSize, read, write, progress);
+    case TRawMethod::Mariel: return RunDecoder<TMarielDecode>(threads, streamSize, outputSize, read, write, progress);
     case TRawMethod::Cocotte:
-    case TRawMethod::CocotteLE: return RunDecoder<TCocotteDecode>(streamSize, outputSize, read, write, progress);
+    case TRawMethod::CocotteLE: return RunDecoder<TCocotteDecode>(threads, streamSize, outputSize, read, write, progress);
     }
     return false;
 }
