@@ -1,9 +1,12 @@
 // A fresh directory under the temporary directory, removed with its contents
-// when the test is done.
+// when the test is done. Portable: the same on Linux and under Wine, where
+// there is no mkdtemp. The name is claimed by create_directory, which fails
+// when the name is taken, so two tests never share a directory.
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -12,9 +15,15 @@ namespace vorlane {
 class TTempDir {
 public:
     TTempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vorlane-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        FPath = pattern;
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100 && FPath.empty(); ++attempt) {
+            const std::filesystem::path candidate = base / ("vorlane-test-" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) FPath = candidate;
+        }
+        if (FPath.empty()) std::abort();
     }
     ~TTempDir() {
         std::error_code ignored;
