@@ -11,11 +11,14 @@ std::span<const uint8_t> FindResourceData(std::string_view name) {
     const std::optional<std::wstring> wide = win32::Widen(name);
     HRSRC found = nullptr;
     if (wide && !wide->empty()) found = ::FindResourceW(nullptr, wide->c_str(), MAKEINTRESOURCEW(10));
-    const HGLOBAL loaded = found ? ::LoadResource(nullptr, found) : nullptr;
+    if (!found) throw EResNotFound("Resource " + std::string(name) + " not found");
+    const DWORD size = ::SizeofResource(nullptr, found);
+    // An empty resource has no data to load (LoadResource gives null for it).
+    if (size == 0) return {};
+    const HGLOBAL loaded = ::LoadResource(nullptr, found);
     if (!loaded) throw EResNotFound("Resource " + std::string(name) + " not found");
     // A resource lives as long as the module: nothing is to be freed.
-    const auto* data = static_cast<const uint8_t*>(::LockResource(loaded));
-    return {data, static_cast<size_t>(::SizeofResource(nullptr, found))};
+    return {static_cast<const uint8_t*>(::LockResource(loaded)), size};
 }
 
 }  // namespace vorlane

@@ -35,7 +35,9 @@ TEST(IsWindowsFileName, RefusesWhatWindowsWouldRenameOrResolve) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsWindowsFileName(c.name, true), c.kept) << c.name;
-        if (kWindowsFileNames && !c.kept) EXPECT_FALSE(IsSafeEntryName(c.name, true)) << c.name;
+        if (kWindowsFileNames && !c.kept) {
+            EXPECT_FALSE(IsSafeEntryName(c.name, true)) << c.name;
+        }
     }
 }
 
