@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,10 @@ std::optional<uint64_t> GetFileLastWriteTime(const std::string& name);
 bool SetFileLastWriteTime(const std::string& name, uint64_t fileTime);
 // The same on a file open as a C runtime descriptor.
 bool SetFileLastWriteTime(int fd, uint64_t fileTime);
+
+// seconds since 1970 as a calendar time in UTC or in the local time zone
+// (thread-safe); false when the system cannot represent it.
+bool BreakDownTime(int64_t seconds, bool utc, std::tm& parts);
 
 // The temporary directory with a trailing separator: on Linux $TMPDIR when
 // set and not empty, else /tmp/; on Windows what GetTempPathW gives.

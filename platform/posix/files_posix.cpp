@@ -46,6 +46,11 @@ bool SetFileLastWriteTime(int fd, uint64_t fileTime) {
     return ::futimens(fd, times) == 0;
 }
 
+bool BreakDownTime(int64_t seconds, bool utc, std::tm& parts) {
+    const auto time = static_cast<time_t>(seconds);
+    return (utc ? ::gmtime_r(&time, &parts) : ::localtime_r(&time, &parts)) != nullptr;
+}
+
 std::string TempDirectory() {
     const char* dir = std::getenv("TMPDIR");
     std::string result = dir && *dir ? dir : "/tmp";

@@ -70,6 +70,28 @@ bool SetFileLastWriteTime(int fd, uint64_t fileTime) {
     return handle != -1 && SetLastWriteTime(reinterpret_cast<HANDLE>(handle), fileTime);
 }
 
+bool BreakDownTime(int64_t seconds, bool utc, std::tm& parts) {
+    if (!utc) {
+        // The C runtime's local time follows TZ as on Linux; it stops at 1970.
+        const auto time = static_cast<__time64_t>(seconds);
+        return ::_localtime64_s(&parts, &time) == 0;
+    }
+    // UTC from 1601 onwards, where every FILETIME lies.
+    const FILETIME fileTime = ToFileTime(PosixToFileTime({seconds, 0}));
+    SYSTEMTIME system{};
+    if (seconds < -static_cast<int64_t>(kFileTimeUnixEpoch / 10000000) || !::FileTimeToSystemTime(&fileTime, &system))
+        return false;
+    parts = {};
+    parts.tm_year = system.wYear - 1900;
+    parts.tm_mon = system.wMonth - 1;
+    parts.tm_mday = system.wDay;
+    parts.tm_hour = system.wHour;
+    parts.tm_min = system.wMinute;
+    parts.tm_sec = system.wSecond;
+    parts.tm_wday = system.wDayOfWeek;
+    return true;
+}
+
 std::string TempDirectory() {
     wchar_t buffer[MAX_PATH + 1];
     const DWORD length = ::GetTempPathW(MAX_PATH + 1, buffer);

@@ -24,4 +24,27 @@ std::optional<std::string> Narrow(std::wstring_view utf16) {
 
 std::wstring WidePath(std::string_view utf8) { return Widen(utf8).value_or(std::wstring()); }
 
+std::wstring QuoteCommandLine(const std::vector<std::wstring>& arguments) {
+    // Backslashes are literal except before a '"', where 2n of them stand
+    // for n and 2n+1 for n and a literal '"'.
+    std::wstring line;
+    for (const std::wstring& argument : arguments) {
+        if (!line.empty()) line += L' ';
+        line += L'"';
+        size_t backslashes = 0;
+        for (const wchar_t c : argument) {
+            if (c == L'\\') {
+                ++backslashes;
+                continue;
+            }
+            line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+            backslashes = 0;
+            line += c;
+        }
+        line.append(2 * backslashes, L'\\');
+        line += L'"';
+    }
+    return line;
+}
+
 }  // namespace vorlane::win32

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #undef MessageBox
 #undef MB_OK
@@ -43,5 +44,10 @@ std::optional<std::string> Narrow(std::wstring_view utf16);
 // Widen for a path: a name that is not UTF-8 becomes "", which every file
 // call refuses, so it can never open some other file.
 std::wstring WidePath(std::string_view utf8);
+
+// A command line that the C runtime's parser (and CommandLineToArgvW) splits
+// back into exactly these arguments: each is quoted, and backslashes are
+// doubled where they precede a quote.
+std::wstring QuoteCommandLine(const std::vector<std::wstring>& arguments);
 
 }  // namespace vorlane::win32

@@ -221,6 +221,9 @@ TEST_F(AddFile, FailuresShowTheirTextAndChangeNothing) {
 
 // The file shrinks while it is added: the copy comes up short.
 TEST_F(AddFile, ShortReadOfTheSourceFails) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows the source is open denying writes: it cannot shrink while it is added";
+#endif
     for (const int32_t method : {0, 1, 3}) {
         SCOPED_TRACE(method);
         const std::string path = Source("shrinking", RandomBytes(70000, 13));
@@ -323,6 +326,9 @@ TEST_F(AddFile, LoadChangeFinishCycles) {
 class MakeTempFile : public AddFile {};
 
 TEST_F(MakeTempFile, SkipsTakenNamesAndNeverFollowsLinks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "making symbolic links takes a privilege on Windows";
+#endif
     const std::string victim = FDir.Path("victim");
     WriteFileBytes(victim, testing::Bytes("precious"));
     WriteFileBytes(FTempDir + "/VoTmp000.VoPack", testing::Bytes("taken"));

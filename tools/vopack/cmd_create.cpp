@@ -3,10 +3,10 @@
 // Every file and name is checked before the pack is touched; then the files
 // are added to a new pack (create) or to a copy of the pack (add), which
 // replaces the old one only when every file is in. One failure adds nothing.
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/fd_file.h"
 #include "tools/vopack/commands.h"
 #include "tools/vopack/entry_names.h"
 #include "tools/vopack/fd_io.h"
@@ -54,7 +54,7 @@ std::optional<std::vector<TSource>> CheckSources(const std::vector<std::string>&
             usable = false;
             continue;
         }
-        sources.push_back({path, base, *name.Name, static_cast<int64_t>(std::filesystem::file_size(path))});
+        sources.push_back({path, base, *name.Name, PathStatus(path).Size});
     }
     if (!usable) return std::nullopt;
     return sources;

@@ -75,7 +75,8 @@ std::string JsonName(std::string_view cp932) {
 }
 
 std::string BaseName(std::string_view path) {
-    const size_t slash = path.rfind('/');
+    // On Windows '\\' and a drive colon ("C:name") end a directory part too.
+    const size_t slash = path.find_last_of(kWindowsFileNames ? "/\\:" : "/");
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 

@@ -45,7 +45,8 @@ std::string DisplayName(std::string_view cp932);
 // form, or DisplayName when it has none.
 std::string JsonName(std::string_view cp932);
 
-// The last component of a path ("" for a path ending in "/").
+// The last component of a path ("" for a path ending in "/"); on Windows
+// '\\' and a drive colon separate too.
 std::string BaseName(std::string_view path);
 
 }  // namespace vorlane::vopack

@@ -1,12 +1,12 @@
 #include "tools/vopack/pack_session.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
 #include "tools/vopack/entry_names.h"
 #include "tools/vopack/fd_io.h"
+#include "platform/fd_file.h"
 #include "tools/vopack/report.h"
 
 namespace vorlane::vopack {
@@ -15,7 +15,7 @@ namespace {
 
 // Copies the file at path into fd. Throws TToolError naming the pack.
 void CopyFileInto(const std::string& path, int fd) {
-    const TOwnedFd source(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const TOwnedFd source(OpenFdForReading(path));
     if (source.Get() < 0) throw TToolError({path, "cannot open", SystemErrorText()});
     std::vector<uint8_t> block(kIoBlockSize);
     TBlockWriter writer(fd);
@@ -53,11 +53,13 @@ void ShowPackProgress(TVoPack& pack, TProgressBar& bar, const std::string* label
 TPackEdit::TPackEdit(const std::string& path, TStart start) : FFile(path) {
     FPack.SetReadOnly(false);
     if (start == NewPack) {
+        FFile.Release();
         if (!FPack.NewPack(FFile.TempPath())) throw TToolError({path, "cannot create the pack"});
         return;
     }
     if (const std::string problem = RegularFileProblem(path); !problem.empty()) throw TToolError({path, problem});
     CopyFileInto(path, FFile.Fd());
+    FFile.Release();
     FPack.SetCrcMode(cmPackAll);
     if (!FPack.LoadPack(FFile.TempPath())) throw TToolError({path, "not a pack, or damaged"});
 }

@@ -21,13 +21,18 @@ public:
     TReplacedFile(const TReplacedFile&) = delete;
     TReplacedFile& operator=(const TReplacedFile&) = delete;
 
-    // The open temporary file (read and write), valid until Commit.
+    // The open temporary file (read and write), valid until Release or Commit.
     int Fd() const { return FFd; }
+    // Closes the descriptor, for a temporary file that is used by name from
+    // then on: Windows lets no one open a file denying writes (as a pack is
+    // opened) while another descriptor may write it.
+    void Release();
     const std::string& TempPath() const { return FTempPath; }
     const std::string& Target() const { return FTarget; }
 
     // Closes the temporary file (flushing it to the disk first when sync is
-    // set) and renames it over the target. Throws TToolError naming the target
+    // set, through a new descriptor after Release) and renames it over the
+    // target. Throws TToolError naming the target
     // when any step fails; the target is then unchanged.
     void Commit(bool sync);
 

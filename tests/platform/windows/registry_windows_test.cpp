@@ -2,7 +2,7 @@
 // the values are written by the test itself with RegSetValueExW.
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include "platform/windows/win32.h"
 
 #include <string>
 
