@@ -1,10 +1,11 @@
 // The installer's command line.
 //
-//   tarvolen-update [--console] [--yes] [--help]
+//   tarvolen-update [--console] [--yes] [--help] [--version]
 //
 // --console   the console dialogue even where a display could be opened
 // --yes       answer Yes without asking (unattended; implies --console)
 // --help      print the usage and exit
+// --version   print the program's name and version and exit
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@
 
 namespace vorlane {
 
-enum class TParseStatus { Run, Help, Error };
+enum class TParseStatus { Run, Help, Version, Error };
 
 struct TInstallerOptions {
     TParseStatus Status = TParseStatus::Run;
@@ -27,5 +28,8 @@ TInstallerOptions ParseInstallerOptions(const std::vector<std::string_view>& arg
 
 // The usage text, ending in a newline.
 std::string_view InstallerUsage();
+
+// "tarvolen-update <version>" and a newline.
+std::string InstallerVersion();
 
 }  // namespace vorlane

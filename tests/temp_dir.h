@@ -8,20 +8,11 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <string_view>
 #include <system_error>
 
+#include "platform/utf8_path.h"
+
 namespace vorlane {
-
-// A path from a UTF-8 name. A narrow string would be read in the ANSI code
-// page on Windows, which mangles every name outside it.
-inline std::filesystem::path Utf8Path(std::string_view utf8) { return std::u8string(utf8.begin(), utf8.end()); }
-
-// A path as the library takes it: UTF-8.
-inline std::string Utf8String(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
 
 class TTempDir {
 public:
