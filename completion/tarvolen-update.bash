@@ -1,5 +1,9 @@
 # bash completion for tarvolen-update: its options.
 _tarvolen_update() {
-    local cur=${COMP_WORDS[COMP_CWORD]}
-    COMPREPLY=($(compgen -W "--console --yes --help --version" -- "$cur"))
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+    case $prev in
+        --target) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+        --log) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    esac
+    COMPREPLY=($(compgen -W "--console --yes --target --no-setup --log --recover --list --check --help --version" -- "$cur"))
 } && complete -F _tarvolen_update tarvolen-update

@@ -1,45 +1,115 @@
 #include "installer/options.h"
 
+#include <optional>
+
 #include "vorlane/version.h"
 
 namespace vorlane {
 
+namespace {
+
+// Switches without a value, one row each.
+struct TSwitch {
+    std::string_view Name;
+    void (*Apply)(TInstallerOptions&);
+};
+constexpr TSwitch kSwitches[] = {
+    {"--console", [](TInstallerOptions& o) { o.Console = true; }},
+    {"--yes", [](TInstallerOptions& o) { o.AnswerYes = true; }},
+    {"--no-setup", [](TInstallerOptions& o) { o.NoSetup = true; }},
+    {"--recover", [](TInstallerOptions& o) { o.Action = TInstallerAction::Recover; }},
+    {"--list", [](TInstallerOptions& o) { o.Action = TInstallerAction::List; }},
+    {"--check", [](TInstallerOptions& o) { o.Action = TInstallerAction::Check; }},
+    {"--help", [](TInstallerOptions& o) { o.Status = TParseStatus::Help; }},
+    {"-h", [](TInstallerOptions& o) { o.Status = TParseStatus::Help; }},
+    {"--version", [](TInstallerOptions& o) { o.Status = TParseStatus::Version; }},
+    {"-V", [](TInstallerOptions& o) { o.Status = TParseStatus::Version; }},
+};
+
+// Options with a value ("--name VALUE" or "--name=VALUE"), one row each.
+struct TValueOption {
+    std::string_view Name;
+    std::string TInstallerOptions::*Field;
+};
+constexpr TValueOption kValueOptions[] = {
+    {"--target", &TInstallerOptions::Target},
+    {"--log", &TInstallerOptions::LogFile},
+};
+
+bool IsAction(std::string_view argument) {
+    return argument == "--recover" || argument == "--list" || argument == "--check";
+}
+
+TInstallerOptions Refuse(TInstallerOptions options, std::string error) {
+    options.Status = TParseStatus::Error;
+    options.Error = std::move(error);
+    return options;
+}
+
+}  // namespace
+
 TInstallerOptions ParseInstallerOptions(const std::vector<std::string_view>& arguments) {
     TInstallerOptions options;
-    for (const std::string_view argument : arguments) {
-        if (argument == "--console") {
-            options.Console = true;
-        } else if (argument == "--yes") {
-            options.AnswerYes = true;
-        } else if (argument == "--help" || argument == "-h") {
-            options.Status = TParseStatus::Help;
-        } else if (argument == "--version" || argument == "-V") {
-            options.Status = TParseStatus::Version;
-        } else {
-            options.Status = TParseStatus::Error;
-            options.Error = "unknown argument: " + std::string(argument);
-            return options;
+    std::optional<std::string_view> action;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        bool known = false;
+        for (const TSwitch& s : kSwitches) {
+            if (argument != s.Name) continue;
+            if (IsAction(argument)) {
+                if (action && *action != argument)
+                    return Refuse(options, std::string(*action) + " and " + std::string(argument) + " exclude each other");
+                action = argument;
+            }
+            s.Apply(options);
+            known = true;
         }
+        for (const TValueOption& v : kValueOptions) {
+            if (argument == v.Name) {
+                if (i + 1 >= arguments.size()) return Refuse(options, std::string(v.Name) + " needs a value");
+                options.*v.Field = std::string(arguments[++i]);
+            } else if (argument.starts_with(v.Name) && argument.substr(v.Name.size()).starts_with('=')) {
+                options.*v.Field = std::string(argument.substr(v.Name.size() + 1));
+            } else {
+                continue;
+            }
+            if ((options.*v.Field).empty()) return Refuse(options, std::string(v.Name) + " needs a value");
+            known = true;
+        }
+        if (!known) return Refuse(options, "unknown argument: " + std::string(argument));
     }
     return options;
 }
 
 std::string_view InstallerUsage() {
-    return "usage: tarvolen-update [--console] [--yes] [--help] [--version]\n"
+    return "usage: tarvolen-update [--console] [--yes] [--target DIR] [--no-setup] [--log FILE]\n"
+           "                       [--recover | --list | --check] [--help] [--version]\n"
            "\n"
            "Installs Tarvolen RudazuriZezezar into the game's install directory (registry\n"
            "value INSTDIR under HKEY_CURRENT_USER\\Software\\Brackenfold\\Tarvolen, read from\n"
            "$VORLANE_HKCU or ${XDG_CONFIG_HOME:-$HOME/.config}/vorlane/hkcu.reg), then starts\n"
-           "Setup.exe /s there.\n"
+           "Setup.exe /s there. The update is all or nothing: if it fails, or the program\n"
+           "is stopped, the game keeps its old files (an interrupted update is finished or\n"
+           "undone by the next run).\n"
            "\n"
-           "  --console  ask on the terminal even where a window could be shown\n"
-           "             (the terminal is used anyway when no display can be opened)\n"
-           "  --yes      answer Yes without asking (unattended, on the terminal)\n"
-           "  --help     show this text\n"
-           "  --version  show the program's version\n"
+           "  --console      ask on the terminal even where a window could be shown\n"
+           "                 (the terminal is used anyway when no display can be opened)\n"
+           "  --yes          answer Yes without asking (unattended, on the terminal)\n"
+           "  --target DIR   install into DIR instead of the registry's INSTDIR\n"
+           "  --no-setup     do not start Setup.exe after the update\n"
+           "  --log FILE     append a log of the update to FILE\n"
+           "  --recover      only finish or undo an interrupted update, then exit\n"
+           "  --list         print the entries of the carried pack (name, size, time)\n"
+           "  --check        verify the carried pack and every entry's CRC\n"
+           "  --help         show this text\n"
+           "  --version      show the program's version\n"
            "\n"
-           "Exit status: 0 when installed or declined, 1 when the update failed,\n"
-           "2 for a bad command line.\n";
+           "Exit status: 0 when installed or declined (also when Setup.exe could not be\n"
+           "started: that is reported, the update stands), 1 when the update failed and\n"
+           "the game was left as it was, 2 for a bad command line. --recover: 0 when\n"
+           "there was nothing to do or the interrupted update was finished or undone,\n"
+           "1 when the journal was refused or could not be followed. --check: 0 when\n"
+           "the pack and every entry are sound, 1 otherwise.\n";
 }
 
 std::string InstallerVersion() { return "tarvolen-update " + std::string(kVersion) + "\n"; }

@@ -15,4 +15,8 @@ namespace vorlane {
 // could not be (missing, not executable, out of resources). Never throws.
 bool StartProcess(const std::string& path, const std::vector<std::string>& arguments);
 
+// Ends this process at once, as an outside kill would (no handlers, no
+// flushing, no destructors): for tests that must see what a crash leaves.
+[[noreturn]] void KillThisProcess();
+
 }  // namespace vorlane

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
 #include <system_error>
 #include <sys/wait.h>
@@ -39,6 +40,11 @@ bool StartProcess(const std::string& path, const std::vector<std::string>& argum
         // until this process ends, which is the lesser harm than failing.
     }
     return true;
+}
+
+void KillThisProcess() {
+    ::raise(SIGKILL);
+    ::_exit(137);  // not reached: SIGKILL cannot be caught or blocked
 }
 
 }  // namespace vorlane

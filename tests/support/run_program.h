@@ -20,8 +20,10 @@ struct TToolRun {
 // advance) or a pipe (read until it ends).
 enum class TInputKind { File, Pipe };
 
+// Standard output goes to a file read back into Out, or to outputPath when
+// given (Out stays empty then).
 TToolRun RunProgram(const std::string& program, const std::vector<std::string>& args, std::string_view input,
-                    TInputKind inputKind);
+                    TInputKind inputKind, const std::string& outputPath = {});
 
 std::string ReadWhole(const std::string& path);
 void WriteWhole(const std::string& path, std::string_view bytes);

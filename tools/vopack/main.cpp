@@ -10,6 +10,7 @@
 #include "tools/vopack/commands.h"
 #include "tools/vopack/options.h"
 #include "tools/vopack/progress_bar.h"
+#include "tools/vopack/report.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ int Run(std::span<const char* const> arguments) {
     using namespace vorlane::vopack;
     vorlane::SetUpStandardStreams();
     const TParseResult parsed = ParseOptions(arguments);
+    int status = ExitCodeOf(parsed.Status);
     switch (parsed.Status) {
     case TParseStatus::MessageOnly:
         std::fputs(parsed.Message.c_str(), stdout);
@@ -29,9 +31,12 @@ int Run(std::span<const char* const> arguments) {
         // standard error under the tool's name.
         vorlane::Application().SetTitle("vopack");
         vorlane::Application().SetBackend(std::make_unique<TToolMessageBackend>());
-        return RunCommand(parsed.Options);
+        status = RunCommand(parsed.Options);
+        break;
     }
-    return ExitCodeOf(parsed.Status);
+    // Output that never arrived is a failure, whatever the command thought.
+    if (!FinishStandardOutput() && status == kExitSuccess) status = kExitFailure;
+    return status;
 }
 
 }  // namespace

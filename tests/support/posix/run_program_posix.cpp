@@ -12,9 +12,10 @@ extern char** environ;
 namespace vorlane::testing {
 
 TToolRun RunProgram(const std::string& program, const std::vector<std::string>& args, std::string_view input,
-                    TInputKind inputKind) {
+                    TInputKind inputKind, const std::string& outputPath) {
     const TTempDir io;
-    const std::string in = io.Path("in"), out = io.Path("out"), err = io.Path("err");
+    const std::string in = io.Path("in"), err = io.Path("err");
+    const std::string out = outputPath.empty() ? io.Path("out") : outputPath;
     WriteWhole(in, input);
     int pipeFds[2] = {-1, -1};
 
@@ -57,7 +58,7 @@ TToolRun RunProgram(const std::string& program, const std::vector<std::string>& 
         ::close(pipeFds[1]);
     }
     posix_spawn_file_actions_destroy(&actions);
-    run.Out = ReadWhole(out);
+    if (outputPath.empty()) run.Out = ReadWhole(out);
     run.Err = ReadWhole(err);
     return run;
 }

@@ -34,9 +34,10 @@ HANDLE OpenInherited(const std::string& path, DWORD access, DWORD disposition) {
 }  // namespace
 
 TToolRun RunProgram(const std::string& program, const std::vector<std::string>& args, std::string_view input,
-                    TInputKind inputKind) {
+                    TInputKind inputKind, const std::string& outputPath) {
     const TTempDir io;
-    const std::string in = io.Path("in"), out = io.Path("out"), err = io.Path("err");
+    const std::string in = io.Path("in"), err = io.Path("err");
+    const std::string out = outputPath.empty() ? io.Path("out") : outputPath;
     WriteWhole(in, input);
     TToolRun run;
     {
@@ -80,7 +81,7 @@ TToolRun RunProgram(const std::string& program, const std::vector<std::string>& 
             ::CloseHandle(process.hProcess);
         }
     }
-    run.Out = ReadWhole(out);
+    if (outputPath.empty()) run.Out = ReadWhole(out);
     run.Err = ReadWhole(err);
     return run;
 }
