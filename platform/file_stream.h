@@ -2,8 +2,9 @@
 //
 // Modes: fmCreate creates the file (truncating an existing one) for reading
 // and writing; fmOpenRead and fmOpenReadWrite open an existing file. The
-// share flags (fmShareDenyWrite, ...) are accepted for the callers' sake and
-// are advisory on this platform. A file that cannot be opened throws
+// share flags (fmShareDenyWrite, ...) are advisory on Linux; on Windows they
+// are the sharing the file is opened with, and a file opened for writing
+// always denies writes to others. A file that cannot be opened throws
 // EFOpenError naming the path.
 #pragma once
 
@@ -39,11 +40,13 @@ public:
     void SetSize(int64_t newSize) override;
 
     const std::string& FileName() const { return FFileName; }
-    int Handle() const { return FHandle; }
+    // The platform's handle of the open file: a file descriptor on Linux, a
+    // HANDLE on Windows.
+    intptr_t Handle() const { return FHandle; }
 
 private:
     std::string FFileName;
-    int FHandle = -1;
+    intptr_t FHandle = -1;
 };
 
 }  // namespace vorlane

@@ -2,17 +2,19 @@
 // FILETIME values, and the temporary directory.
 //
 // FILETIME: 100-nanosecond units since 1601-01-01 UTC, as stored in packs.
-// None of these functions prints or shows anything.
+// Names are the locale's encoding on Linux and UTF-8 on Windows (converted
+// to UTF-16 for the wide calls). None of these functions prints or shows
+// anything.
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
-namespace vorlane {
+#include "platform/file_time.h"
 
-// 100-ns units between 1601-01-01 and 1970-01-01.
-constexpr uint64_t kFileTimeUnixEpoch = 116444736000000000ULL;
+namespace vorlane {
 
 // True when name denotes an existing file that is not a directory (links are
 // followed). Never prints, never throws.
@@ -20,25 +22,19 @@ bool FileIsExist(const std::string& name);
 // True when name denotes an existing directory.
 bool DirectoryIsExist(const std::string& name);
 
-struct TPosixTime {
-    int64_t Seconds = 0;       // since 1970-01-01 UTC, may be negative
-    uint32_t Nanoseconds = 0;  // 0..999999999
-    bool operator==(const TPosixTime&) const = default;
-};
-
-TPosixTime FileTimeToPosix(uint64_t fileTime);
-// Times before 1601 become 0.
-uint64_t PosixToFileTime(const TPosixTime& time);
-
 // The last-write time of a file as a FILETIME; nullopt when it cannot be read.
 std::optional<uint64_t> GetFileLastWriteTime(const std::string& name);
 // Sets a file's last-write time (its access time becomes the same); false on failure.
 bool SetFileLastWriteTime(const std::string& name, uint64_t fileTime);
-// The same on an open file descriptor.
+// The same on a file open as a C runtime descriptor.
 bool SetFileLastWriteTime(int fd, uint64_t fileTime);
 
-// The temporary directory with a trailing "/": $TMPDIR when set and not
-// empty, else /tmp/.
+// seconds since 1970 as a calendar time in UTC or in the local time zone
+// (thread-safe); false when the system cannot represent it.
+bool BreakDownTime(int64_t seconds, bool utc, std::tm& parts);
+
+// The temporary directory with a trailing separator: on Linux $TMPDIR when
+// set and not empty, else /tmp/; on Windows what GetTempPathW gives.
 std::string TempDirectory();
 
 }  // namespace vorlane

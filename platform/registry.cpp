@@ -1,31 +1,12 @@
 #include "platform/registry.h"
 
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <vector>
+#include "platform/registry_backend.h"
 
 namespace vorlane {
 
 namespace {
 
 constexpr std::string_view kRootKey = "HKEY_CURRENT_USER";
-constexpr std::streamoff kMaxFileSize = 16 * 1024 * 1024;
-
-std::optional<TRegistryHive> LoadHive(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxFileSize) return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
-    try {
-        return ParseRegistryFile(bytes);
-    } catch (const ERegistryFileError&) {
-        return std::nullopt;
-    }
-}
 
 std::string_view TrimBackslashes(std::string_view key) {
     while (!key.empty() && key.front() == '\\') key.remove_prefix(1);
@@ -41,12 +22,12 @@ TRegistry::TRegistry(std::string fileName) : FFileName(std::move(fileName)) {}
 
 bool TRegistry::OpenKey(std::string_view key, bool /*canCreate: the file is never written*/) {
     CloseKey();
-    auto hive = LoadHive(FFileName);
-    if (!hive) return false;
-    FHive = std::move(*hive);
     const std::string_view relative = TrimBackslashes(key);
     std::string path(kRootKey);
     if (!relative.empty()) path.append("\\").append(relative);
+    auto hive = LoadCurrentUserKey(FFileName, relative, path);
+    if (!hive) return false;
+    FHive = std::move(*hive);
     FCurrentKey = FHive.FindKey(path);
     if (FCurrentKey) FCurrentPath = key;
     return FCurrentKey != nullptr;

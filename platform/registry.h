@@ -1,5 +1,6 @@
-// TRegistry: reads keys and values of HKEY_CURRENT_USER, which on this
-// platform live in a registry file (format: registry_parser.cpp).
+// TRegistry: reads keys and values of HKEY_CURRENT_USER: on Windows from
+// the registry itself, on Linux from a registry file (format:
+// registry_parser.cpp); the rest of this note is about that file.
 //
 // The file is $VORLANE_HKCU when that is set and not empty, else
 // ${XDG_CONFIG_HOME:-$HOME/.config}/vorlane/hkcu.reg. It is only ever read.

@@ -1,9 +1,11 @@
 #include "util/file_exec.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
 #include "platform/application.h"
+#include "platform/entry_name.h"
 
 namespace vorlane {
 
@@ -38,17 +40,18 @@ std::string_view ExecErrorText(int result) {
     return kUnknownErrorText;
 }
 
-// Everything before the last '/'; that '/' stays when it is the first
-// character or follows another one, so the root keeps its slash.
-std::string ExecDirectory(const std::string& name) {
-    const size_t last = name.rfind('/');
-    if (last == std::string::npos) return {};
-    const bool keepSlash = last == 0 || name[last - 1] == '/';
-    return name.substr(0, keepSlash ? last + 1 : last);
-}
+bool IsSeparator(char c) { return c == '/' || (kWindowsFileNames && c == '\\'); }
 
-int OpenWithDesktop(const std::string& file, const std::string& directory) {
-    return OpenWithProgram("xdg-open", file, directory);
+// Everything before the last separator; that separator stays when it is the
+// first character, follows another one, or follows a drive colon ("C:\"),
+// so a root keeps it.
+std::string ExecDirectory(const std::string& name) {
+    const auto found = std::find_if(name.rbegin(), name.rend(), IsSeparator);
+    if (found == name.rend()) return {};
+    const size_t last = static_cast<size_t>(name.rend() - found) - 1;
+    const bool keepSeparator =
+        last == 0 || IsSeparator(name[last - 1]) || (kWindowsFileNames && last == 2 && name[1] == ':');
+    return name.substr(0, keepSeparator ? last + 1 : last);
 }
 
 TFileLauncher& Launcher() {

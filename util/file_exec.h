@@ -2,7 +2,8 @@
 // the user, in Japanese, when that fails.
 //
 // The launch goes through a replaceable launcher (SetFileLauncher), by default
-// OpenWithProgram("xdg-open", ...): the program started with an argument
+// OpenWithDesktop: ShellExecuteW "open" on Windows; on Linux
+// OpenWithProgram("xdg-open", ...), the program started with an argument
 // vector (no shell, no word splitting), not waited for.
 #pragma once
 
@@ -36,8 +37,10 @@ using TFileLauncher = std::function<int(const std::string& file, const std::stri
 
 // Opens name with the current launcher. An empty name does nothing. The
 // working directory is the directory part of name: everything before its last
-// '/', with that '/' kept when it is the first character or follows another
-// '/' (so "/readme.txt" gives "/"); "" for a name without '/'. Returns
+// separator ('/', and on Windows '\\' too), with that separator kept when it
+// is the first character, follows another separator or a drive colon (so
+// "/readme.txt" gives "/", "C:\\Data\\readme.txt" "C:\\Data" and
+// "C:\\setup.exe" "C:\\"); "" for a name without one. Returns
 // nothing: when the launcher reports a value below 32 it shows
 // Application().MessageBox(text, "エラー", MB_OK | MB_ICONERROR) with the text
 // of that value, "不明なエラー" for a value without text of its own.
@@ -47,7 +50,13 @@ void VoFileExec(std::string name);
 // empty launcher restores the desktop's. For tests.
 TFileLauncher SetFileLauncher(TFileLauncher launcher);
 
-// The desktop launcher: program (looked up in PATH) started as
+// The desktop's own launcher, the default: on Windows ShellExecuteW with the
+// verb "open" and directory as working directory (its result as it is); on
+// Linux OpenWithProgram("xdg-open", file, directory).
+int OpenWithDesktop(const std::string& file, const std::string& directory);
+
+#ifndef _WIN32
+// The Linux launcher: program (looked up in PATH) started as
 // "program <absolute file name>" with posix_spawnp, in directory when that is
 // not empty; the child is reaped in the background, never waited for.
 // Before starting it: a directory that does not exist gives erPathNotFound,
@@ -56,5 +65,6 @@ TFileLauncher SetFileLauncher(TFileLauncher launcher);
 // program that cannot be found gives erNoAssoc, a lack of memory or processes
 // erOutOfResources, anything else erFailed. erStarted when the program runs.
 int OpenWithProgram(const std::string& program, const std::string& file, const std::string& directory);
+#endif
 
 }  // namespace vorlane

@@ -1,7 +1,11 @@
 // GetAntiAliasedFont / GetNonAntiAliasedFont: a platform font handle for a GUI
 // font description, with anti-aliasing switched on or off.
 //
-// The platform font handle is a fontconfig pattern: the installed font that
+// On Windows the handle is an HFONT made from a LOGFONTW (util/windows/
+// font_quality_windows.cpp tables its fields), realised once in the desktop's
+// device context; the caller owns it (TFontHandle deletes it).
+//
+// On Linux the platform font handle is a fontconfig pattern: the installed font that
 // best matches the description, prepared for rendering, with its "antialias"
 // element set to the quality asked for. The caller owns it (TFontHandle frees
 // it). The description maps onto the request like this:
@@ -28,9 +32,13 @@
 #include <memory>
 #include <string>
 
-// The pattern type of fontconfig, declared as fontconfig.h declares it so
-// that this header does not pull fontconfig's macros into its includers.
+// The handle types, declared as their own headers declare them so that this
+// header pulls no platform header (and its macros) into its includers.
+#ifdef _WIN32
+struct HFONT__;
+#else
 typedef struct _FcPattern FcPattern;
+#endif
 
 namespace vorlane {
 
@@ -39,7 +47,9 @@ using TFontStyles = uint32_t;  // TFontStyle flags or-ed together
 
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 
-// Character sets, numbered as in the platform's font record.
+// Character sets, numbered as in the platform's font record. (util/windows
+// files take <windows.h> through platform/windows/win32.h, which removes its
+// macros of the same names and values.)
 constexpr uint8_t DEFAULT_CHARSET = 1;
 constexpr uint8_t SHIFTJIS_CHARSET = 128;
 constexpr uint8_t HANGEUL_CHARSET = 129;
@@ -55,21 +65,28 @@ struct TFont {
     TFontPitch Pitch = fpDefault;
 };
 
-struct TFcPatternDestroy {
-    void operator()(FcPattern* pattern) const;
+#ifdef _WIN32
+using TNativeFont = HFONT__;
+#else
+using TNativeFont = FcPattern;
+#endif
+struct TNativeFontDelete {
+    void operator()(TNativeFont* font) const;
 };
-// An owned fontconfig pattern; null when no font could be had.
-using TFontHandle = std::unique_ptr<FcPattern, TFcPatternDestroy>;
+// An owned platform font; null when no font could be had.
+using TFontHandle = std::unique_ptr<TNativeFont, TNativeFontDelete>;
 
-// The matched font with antialias true; null when fontconfig has no font to
+// The matched font with antialias true; null when the platform has no font to
 // offer or runs out of memory. font is not changed.
 TFontHandle GetAntiAliasedFont(const TFont& font);
 // The same with antialias false.
 TFontHandle GetNonAntiAliasedFont(const TFont& font);
 
+#ifndef _WIN32
 // The request the two functions match: the elements of the table above and
 // nothing else, before the configuration's substitutions. Null when out of
 // memory.
 TFontHandle FontRequestPattern(const TFont& font, bool antiAliased);
+#endif
 
 }  // namespace vorlane

@@ -32,7 +32,7 @@ TNewFile CreateNewFile(const std::string& path) {
     TNewFile result;
     try {
         auto stream = std::make_unique<TFileStream>(path, fmOpenReadWrite | fmShareDenyWrite);
-        if (IsSameFile(fd, stream->Handle())) result = {TNewFileOutcome::Created, std::move(stream)};
+        if (IsSameFile(fd, static_cast<int>(stream->Handle()))) result = {TNewFileOutcome::Created, std::move(stream)};
     } catch (const std::exception&) {
         result = {};
     }

@@ -24,19 +24,6 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
 
 }  // namespace
 
-bool IsSafeEntryName(std::string_view name, bool codePage932) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (codePage932 && IsCp932LeadByte(c) && i + 1 < name.size()) {
-            ++i;  // the trail byte belongs to the character
-            continue;
-        }
-        if (c == '/' || c == '\\' || c == ':' || c == 0) return false;
-    }
-    return true;
-}
-
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932); }
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8); }

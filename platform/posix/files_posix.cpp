@@ -8,8 +8,6 @@ namespace vorlane {
 
 namespace {
 
-constexpr uint64_t kUnitsPerSecond = 10000000;
-
 timespec ToTimespec(uint64_t fileTime) {
     const TPosixTime posix = FileTimeToPosix(fileTime);
     timespec t{};
@@ -30,21 +28,6 @@ bool DirectoryIsExist(const std::string& name) {
     return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-TPosixTime FileTimeToPosix(uint64_t fileTime) {
-    // Split first so that no product overflows for any 64-bit FILETIME.
-    const auto seconds = static_cast<int64_t>(fileTime / kUnitsPerSecond) -
-                         static_cast<int64_t>(kFileTimeUnixEpoch / kUnitsPerSecond);
-    return {seconds, static_cast<uint32_t>(fileTime % kUnitsPerSecond) * 100};
-}
-
-uint64_t PosixToFileTime(const TPosixTime& time) {
-    constexpr int64_t kEpochSeconds = kFileTimeUnixEpoch / kUnitsPerSecond;
-    constexpr int64_t kMaxSeconds = static_cast<int64_t>(UINT64_MAX / kUnitsPerSecond) - kEpochSeconds - 1;
-    if (time.Seconds < -kEpochSeconds) return 0;
-    if (time.Seconds > kMaxSeconds) return UINT64_MAX;
-    return static_cast<uint64_t>(time.Seconds + kEpochSeconds) * kUnitsPerSecond + time.Nanoseconds / 100;
-}
-
 std::optional<uint64_t> GetFileLastWriteTime(const std::string& name) {
     struct stat st {};
     if (::stat(name.c_str(), &st) != 0) return std::nullopt;
@@ -61,6 +44,11 @@ bool SetFileLastWriteTime(int fd, uint64_t fileTime) {
     const timespec t = ToTimespec(fileTime);
     const timespec times[2] = {t, t};
     return ::futimens(fd, times) == 0;
+}
+
+bool BreakDownTime(int64_t seconds, bool utc, std::tm& parts) {
+    const auto time = static_cast<time_t>(seconds);
+    return (utc ? ::gmtime_r(&time, &parts) : ::localtime_r(&time, &parts)) != nullptr;
 }
 
 std::string TempDirectory() {

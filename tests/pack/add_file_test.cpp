@@ -17,6 +17,7 @@
 #include "tests/pack/entry_fixture.h"
 #include "tests/pack/pack_fixture.h"
 #include "tests/pack/pack_writer.h"
+#include "tests/support/environment.h"
 #include "tests/temp_dir.h"
 
 namespace vorlane {
@@ -32,22 +33,17 @@ TRecordedMessage Shown(const std::string& text) {
     return {ExceptionDisplayText(text), Application().GetTitle(), MB_OK | MB_ICONSTOP};
 }
 
-// A writable pack in a test directory, with TMPDIR pointed at a directory of
+// A writable pack in a test directory, with the temporary directory pointed at a directory of
 // its own so that temporary files can be watched.
 class AddFile : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directory(FTempDir);
-        const char* old = std::getenv("TMPDIR");
-        if (old) FOldTmpDir = old;
-        ::setenv("TMPDIR", FTempDir.c_str(), 1);
+        FTempDirVariable.emplace(testing_support::kTempDirectoryVariable, FTempDir);
         FPack.SetReadOnly(false);
         ASSERT_TRUE(FPack.NewPack(FPackPath));
     }
-    void TearDown() override {
-        if (FOldTmpDir) ::setenv("TMPDIR", FOldTmpDir->c_str(), 1);
-        else ::unsetenv("TMPDIR");
-    }
+    void TearDown() override { FTempDirVariable.reset(); }
 
     std::string Source(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = FDir.Path(name);
@@ -76,7 +72,7 @@ protected:
     TTempDir FDir;
     const std::string FPackPath = FDir.Path("test.VoPack");
     const std::string FTempDir = FDir.Path("tmp");
-    std::optional<std::string> FOldTmpDir;
+    std::optional<testing_support::TScopedEnvironment> FTempDirVariable;
     TScopedMessageRecorder FMessages;
     TVoPack FPack{nullptr};
 };
@@ -225,6 +221,9 @@ TEST_F(AddFile, FailuresShowTheirTextAndChangeNothing) {
 
 // The file shrinks while it is added: the copy comes up short.
 TEST_F(AddFile, ShortReadOfTheSourceFails) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows the source is open denying writes: it cannot shrink while it is added";
+#endif
     for (const int32_t method : {0, 1, 3}) {
         SCOPED_TRACE(method);
         const std::string path = Source("shrinking", RandomBytes(70000, 13));
@@ -328,6 +327,9 @@ TEST_F(AddFile, LoadChangeFinishCycles) {
 class MakeTempFile : public AddFile {};
 
 TEST_F(MakeTempFile, SkipsTakenNamesAndNeverFollowsLinks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "making symbolic links takes a privilege on Windows";
+#endif
     const std::string victim = FDir.Path("victim");
     WriteFileBytes(victim, testing::Bytes("precious"));
     WriteFileBytes(FTempDir + "/VoTmp000.VoPack", testing::Bytes("taken"));
@@ -366,7 +368,7 @@ TEST_F(MakeTempFile, AllNamesTaken) {
 }
 
 TEST_F(MakeTempFile, UnusableDirectory) {
-    ::setenv("TMPDIR", FDir.Path("no-such-dir").c_str(), 1);
+    testing_support::SetEnvironmentValue(testing_support::kTempDirectoryVariable, FDir.Path("no-such-dir"));
     std::optional<TVoPack::TTempFile> temp = TVoPack::MakeTempFile();
     ASSERT_TRUE(temp);
     EXPECT_EQ(temp->Stream, nullptr);

@@ -21,6 +21,26 @@ TEST(IsSafeEntryName, RefusesEveryPathForm) {
     EXPECT_FALSE(IsSafeEntryName("\x83\x5C", false));  // read as UTF-8 the 0x5C is a backslash
 }
 
+TEST(IsWindowsFileName, RefusesWhatWindowsWouldRenameOrResolve) {
+    struct Case { std::string name; bool kept; };
+    const Case cases[] = {
+        {"readme.txt", true},   {"CONSOLE.txt", true}, {"COM0", true},      {"LPT10", true},
+        {".profile", true},     {"con", false},        {"CON.txt", false},  {"Aux.tar.gz", false},
+        {"nul", false},         {"PRN.", false},       {"com1", false},     {"LPT9.log", false},
+        {"a<b", false},         {"a>b", false},        {"a:b", false},      {"a\"b", false},
+        {"a|b", false},         {"a?b", false},        {"a*b", false},      {"tab\there", false},
+        {"\x1F", false},        {"name.", false},      {"name ", false},    {"", false},
+        // "表" is 0x95 0x5C and "ポ" 0x83 0x7C: trail bytes, not '\' or '|'.
+        {"\x95\x5C.txt", true}, {"\x83\x7C", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsWindowsFileName(c.name, true), c.kept) << c.name;
+        if (kWindowsFileNames && !c.kept) {
+            EXPECT_FALSE(IsSafeEntryName(c.name, true)) << c.name;
+        }
+    }
+}
+
 TEST(CodePage932, RoundTripsJapaneseAndRefusesWhatCannotBe) {
     const std::string utf8 = "ソフト表.txt";
     const auto cp932 = Utf8ToCp932(utf8);

@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
+#include "platform/file_stream.h"
 #include "platform/files.h"
+#include "tests/support/environment.h"
 #include "tests/temp_dir.h"
 
 namespace vorlane {
@@ -42,14 +45,29 @@ TEST(FileTime, SetAndGetOnDisk) {
     EXPECT_FALSE(GetFileLastWriteTime(dir.Path("missing")).has_value());
 }
 
-TEST(TempDirectory, EndsInSeparatorAndFollowsTmpdir) {
-    const char* old = std::getenv("TMPDIR");
-    const std::string saved = old ? old : "";
-    ::setenv("TMPDIR", "/var/tmp", 1);
-    EXPECT_EQ(TempDirectory(), "/var/tmp/");
-    ::setenv("TMPDIR", "", 1);
-    EXPECT_EQ(TempDirectory(), "/tmp/");
-    if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+TEST(TempDirectory, EndsInSeparatorAndFollowsTheVariable) {
+    TTempDir dir;
+    testing_support::TScopedEnvironment variable(testing_support::kTempDirectoryVariable, dir.Root().string());
+    const std::string temp = TempDirectory();
+    ASSERT_FALSE(temp.empty());
+    EXPECT_TRUE(temp.back() == '/' || temp.back() == '\\') << temp;
+    EXPECT_EQ(std::filesystem::path(temp.substr(0, temp.size() - 1)), dir.Root());
+}
+
+// Names longer than 128 characters and names outside the ANSI code page are
+// files like any other.
+TEST(FileIsExist, LongAndJapaneseNames) {
+    TTempDir dir;
+    const std::string names[] = {std::string(200, 'n') + ".txt", "ゲームの説明書.txt"};
+    for (const std::string& name : names) {
+        const std::string path = dir.Path("") + name;
+        EXPECT_FALSE(FileIsExist(path)) << name;
+        TFileStream(path, fmCreate).Write("x", 1);
+        EXPECT_TRUE(FileIsExist(path)) << name;
+        EXPECT_FALSE(DirectoryIsExist(path)) << name;
+    }
+    EXPECT_FALSE(FileIsExist(dir.Root().string()));
+    EXPECT_TRUE(DirectoryIsExist(dir.Root().string()));
 }
 
 }  // namespace

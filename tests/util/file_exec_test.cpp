@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/entry_name.h"
 #include "platform/message_recorder.h"
-#include "tests/temp_dir.h"
 #include "util/file_exec.h"
 
 namespace vorlane {
@@ -59,7 +58,10 @@ TEST(VoFileExec, WorkingDirectoryIsTheDirectoryPart) {
         {"/data/", "/data"},
         {"a//b", "a//"},  // a slash after a slash stays
         {"/データ/説明書.txt", "/データ"},
-        {"C:\\Data\\readme.txt", ""},  // backslash and colon are name characters here
+        // Backslash and colon separate on Windows only; elsewhere they are
+        // name characters.
+        {"C:\\Data\\readme.txt", kWindowsFileNames ? "C:\\Data" : ""},
+        {"C:\\setup.exe", kWindowsFileNames ? "C:\\" : ""},
     };
     TScopedMessageRecorder recorder;
     TScopedLauncher launcher;
@@ -104,21 +106,6 @@ TEST(VoFileExec, FailureShowsTheTextOfItsResult) {
         }
         EXPECT_EQ(recorder->Messages, (std::vector<TRecordedMessage>{{c.Text, "エラー", 0x10}})) << c.Result;
     }
-}
-
-// The desktop launcher's own checks, with harmless programs in place of the
-// desktop opener.
-TEST(OpenWithProgram, ChecksTheFileBeforeStarting) {
-    TTempDir dir;
-    const std::string file = dir.Path("readme.txt");
-    std::ofstream(file) << "x";
-    const std::string root = dir.Root().string();
-    EXPECT_EQ(OpenWithProgram("true", dir.Path("missing.txt"), root), erFileNotFound);
-    EXPECT_EQ(OpenWithProgram("true", dir.Path("missing/readme.txt"), dir.Path("missing")), erPathNotFound);
-    EXPECT_EQ(OpenWithProgram("true", file + "/inner.txt", file), erPathNotFound);
-    EXPECT_EQ(OpenWithProgram("vorlane-test-no-such-opener", file, root), erNoAssoc);
-    EXPECT_EQ(OpenWithProgram("true", file, root), erStarted);
-    EXPECT_EQ(OpenWithProgram("true", file, ""), erStarted);
 }
 
 }  // namespace

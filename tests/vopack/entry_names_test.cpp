@@ -31,6 +31,9 @@ TEST(VopackNames, NewEntryNamesMustBeStoredAsGiven) {
         {"a\\b", std::nullopt},
         {"c:d", std::nullopt},
         {".", std::nullopt},
+        {"CON.txt", std::nullopt},                          // names a device on Windows
+        {"what?", std::nullopt},
+        {"a b ", std::nullopt},                             // Windows drops the trailing space
     };
     for (const TNameCase& c : cases) {
         SCOPED_TRACE(c.Input);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/entry_name.h"
+#include "tests/support/environment.h"
 #include "tests/vopack/pack_cli_support.h"
 
 namespace vorlane::testing {
@@ -120,10 +122,12 @@ TEST(VopackPack, TableHasHeaderAndTotalsShowsLocalTimeAndHidesDeletedUnlessAsked
     const std::string pack = dir.Path("p.pak");
     ASSERT_NO_FATAL_FAILURE(MakePackWithDeletedEntry(dir, pack));
 
-    ::setenv("TZ", "JST-9", 1);
-    const TToolRun list = RunVopack({"list", pack});
-    const TToolRun all = RunVopack({"list", "-a", pack});
-    ::unsetenv("TZ");
+    TToolRun list, all;
+    {
+        const testing_support::TScopedEnvironment zone("TZ", "JST-9");
+        list = RunVopack({"list", pack});
+        all = RunVopack({"list", "-a", pack});
+    }
     char crc[8];
     std::snprintf(crc, sizeof crc, "%04x", TCrcCheck().Crc("beta", 4));
     const std::string header = "      size     stored  method   crc   time                 name\n";
@@ -207,6 +211,8 @@ TEST(VopackPack, NamesThePackCannotHoldAreRefusedBeforeAnythingIsWritten) {
     MakeFile(dir.Path("good.txt"), "good");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
+        // On Windows no file can have that name: "c:d" is the stream d of c.
+        if (kWindowsFileNames && std::string_view(c.File) == "c:d") continue;
         MakeFile(dir.Path(c.File), "data");
         const TToolRun run = RunVopack({"create", dir.Path("p.pak"), dir.Path("good.txt"), dir.Path(c.File)});
         EXPECT_EQ(run.Status, 1);

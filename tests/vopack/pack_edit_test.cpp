@@ -1,6 +1,6 @@
 // vopack add / delete / copy / compact: changes land whole or not at all.
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -89,7 +89,9 @@ TEST_F(PackEdit, CopyKeepsTheStoredFormBetweenAndWithinPacks) {
 TEST_F(PackEdit, CompactDropsDeletedEntriesAndKeepsTheRest) {
     ASSERT_EQ(RunVopack({"add", "-m", "stored", Pack, Dir.Path("c.txt")}).Status, 0);
     ASSERT_EQ(RunVopack({"delete", Pack, "a.txt"}).Status, 0);
-    ::chmod(Pack.c_str(), 0640);
+    namespace fs = std::filesystem;
+    fs::permissions(Pack, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::perms permissions = fs::status(Pack).permissions();
     const size_t before = ReadWhole(Pack).size();
 
     const TToolRun compact = RunVopack({"compact", Pack});
@@ -101,9 +103,7 @@ TEST_F(PackEdit, CompactDropsDeletedEntriesAndKeepsTheRest) {
     EXPECT_EQ(listing[1]["name"], "c.txt");
     EXPECT_EQ(listing[1]["filetime"], kSampleTime + 2);
     ExpectVerified(Pack);
-    struct stat st {};
-    ASSERT_EQ(::stat(Pack.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(fs::status(Pack).permissions(), permissions);
 }
 
 TEST_F(PackEdit, ADamagedPackIsNeverRewritten) {

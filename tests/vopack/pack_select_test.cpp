@@ -12,9 +12,9 @@
 namespace vorlane::testing {
 namespace {
 
-std::vector<std::string> FileNames(const std::string& dir) {
+std::vector<std::string> FileNames(const std::filesystem::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(Utf8String(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -61,7 +61,7 @@ TEST_F(Selection, ExtractTakesNamesAndPatternsAndNamesTheOnesThatSelectNothing) 
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));
         const TTempDir out;
-        std::vector<std::string> args = {"extract", "-q", "-C", out.Root(), Pack};
+        std::vector<std::string> args = {"extract", "-q", "-C", Utf8String(out.Root()), Pack};
         args.insert(args.end(), c.Args.begin(), c.Args.end());
         const TToolRun run = RunVopack(args);
         EXPECT_EQ(run.Status, c.Status) << run.Err;

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/fd_file.h"
+#include "platform/utf8_path.h"
 #include "tools/vopack/commands.h"
 #include "tools/vopack/entry_names.h"
 #include "tools/vopack/fd_io.h"
@@ -46,7 +48,7 @@ bool KeepSmaller(const TOptions& options, int64_t size) {
 
 // Where a FILE argument is read from.
 std::string SourcePath(const std::string& directory, const std::string& file) {
-    if (directory == "." || file.starts_with('/')) return file;
+    if (directory == "." || Utf8Path(file).is_absolute()) return file;
     return directory + (directory.ends_with('/') ? "" : "/") + file;
 }
 
@@ -54,15 +56,15 @@ std::string SourcePath(const std::string& directory, const std::string& file) {
 // folder cannot be taken whole.
 bool ExpandArgument(const std::string& path, std::vector<std::string>& files) {
     std::error_code error;
-    if (!std::filesystem::is_directory(path, error)) {
+    if (!std::filesystem::is_directory(Utf8Path(path), error)) {
         files.push_back(path);
         return true;
     }
     const std::string prefix = path + (path.ends_with('/') ? "" : "/");
     std::vector<std::string> names;
     bool usable = true;
-    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
-        const std::string name = entry.path().filename().string();
+    for (const auto& entry : std::filesystem::directory_iterator(Utf8Path(path), error)) {
+        const std::string name = Utf8String(entry.path().filename());
         std::error_code kindError;  // unknown kind: added, and checked as a file below
         if (entry.is_directory(kindError)) {
             ReportError({prefix + name, "is a folder inside a folder, not added (entry names hold no folders)"});
@@ -101,7 +103,7 @@ std::optional<std::vector<TSource>> CheckSources(const TOptions& options) {
             usable = false;
             continue;
         }
-        sources.push_back({path, base, *name.Name, static_cast<int64_t>(std::filesystem::file_size(path))});
+        sources.push_back({path, base, *name.Name, PathStatus(path).Size});
     }
     if (!usable) return std::nullopt;
     return sources;

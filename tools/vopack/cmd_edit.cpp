@@ -5,8 +5,8 @@
 // checked: a damaged entry is refused rather than given a fresh CRC.
 #include <cerrno>
 #include <string>
-#include <sys/stat.h>
 
+#include "platform/fd_file.h"
 #include "tools/vopack/commands.h"
 #include "pack/entry_decode.h"
 #include "tools/vopack/entry_names.h"
@@ -32,8 +32,7 @@ void CopyEntry(TVoPack& source, const std::string& sourcePath, int32_t index, co
 }
 
 bool PathExists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+    return PathStatus(path, false).Exists || errno != ENOENT;
 }
 
 }  // namespace
@@ -76,6 +75,9 @@ int RunCopy(const TOptions& options) {
     const std::string label = "copying " + DisplayName(newName);
     ShowPackProgress(edit.Pack(), bar, &label);
     CopyEntry(source, options.Pack, index, newName, edit);
+    // Closed before the new pack takes the name: Windows replaces no file
+    // that is still open.
+    source.EndPack();
     edit.Commit();
     return kExitSuccess;
 }
@@ -94,6 +96,7 @@ int RunCompact(const TOptions& options) {
         label = "copying " + DisplayName(name);
         CopyEntry(source, options.Pack, index, name, edit);
     }
+    source.EndPack();  // closed before its name is replaced, as in RunCopy
     edit.Commit();
     return kExitSuccess;
 }

@@ -34,6 +34,9 @@ TNameResult NewEntryName(std::string_view utf8) {
     if (!result.Name) return result;
     if (!IsSafeEntryName(*result.Name, true) || !IsSafeEntryName(utf8, false))
         return Refused("is not a plain file name");
+    if (!IsWindowsFileName(*result.Name, true))
+        return Refused("could not be extracted on Windows (a device name such as CON, one of < > : \" | ? *, "
+                       "a control character, or a trailing dot or space)");
     const std::string stored = StoredForm(*result.Name);
     if (stored != *result.Name)
         return Refused("would be stored as \"" + DisplayName(stored) +
@@ -72,7 +75,8 @@ std::string JsonName(std::string_view cp932) {
 }
 
 std::string BaseName(std::string_view path) {
-    const size_t slash = path.rfind('/');
+    // On Windows '\\' and a drive colon ("C:name") end a directory part too.
+    const size_t slash = path.find_last_of(kWindowsFileNames ? "/\\:" : "/");
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 

@@ -27,7 +27,8 @@ struct TNameResult {
 // A name for a new entry (a file's base name, copy's NEWNAME): as LookupName,
 // and also refused when extraction would refuse it (a path separator, a
 // drive colon, "." or "..") or when the pack would not keep it as given (a
-// base longer than 21 bytes, an extension longer than 3, a trailing dot).
+// base longer than 21 bytes, an extension longer than 3, a trailing dot), or
+// when Windows could not extract it under that name (IsWindowsFileName).
 [[nodiscard]] TNameResult NewEntryName(std::string_view utf8);
 
 // An entry's name as a file name in the extraction directory: refused when it
@@ -44,7 +45,8 @@ std::string DisplayName(std::string_view cp932);
 // form, or DisplayName when it has none.
 std::string JsonName(std::string_view cp932);
 
-// The last component of a path ("" for a path ending in "/").
+// The last component of a path ("" for a path ending in "/"); on Windows
+// '\\' and a drive colon separate too.
 std::string BaseName(std::string_view path);
 
 }  // namespace vorlane::vopack

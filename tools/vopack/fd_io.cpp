@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/fd_file.h"
 #include "tools/vopack/report.h"
 
 namespace vorlane::vopack {
@@ -29,9 +28,9 @@ int64_t ReadFully(int fd, uint8_t* buffer, int64_t count) {
 }  // namespace
 
 std::string RegularFileProblem(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return SystemErrorText();
-    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    const TPathStatus status = PathStatus(path);
+    if (!status.Exists) return SystemErrorText();
+    if (!status.Regular) return "not a regular file";
     return {};
 }
 
@@ -41,15 +40,14 @@ TOwnedFd::~TOwnedFd() {
 
 TCodecInput::TCodecInput(const std::string& path, int64_t maxSize, const std::string& limit)
     : FName(path.empty() ? "standard input" : path),
-      FOpened(path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC)),
+      FOpened(path.empty() ? -1 : OpenFdForReading(path)),
       FFd(path.empty() ? STDIN_FILENO : FOpened.Get()) {
     if (FFd < 0) throw TToolError({FName, "cannot open", SystemErrorText()});
     const std::string tooLarge = "holds more than " + std::to_string(maxSize) + " bytes, " + limit;
-    struct stat st {};
-    if (::fstat(FFd, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (st.st_size > maxSize) throw TToolError({FName, tooLarge});
+    if (const TPathStatus status = FdStatus(FFd); status.Regular) {
+        if (status.Size > maxSize) throw TToolError({FName, tooLarge});
         FStreaming = true;
-        FSize = st.st_size;
+        FSize = status.Size;
         return;
     }
     // A pipe or terminal: its length is known only once it is read whole.

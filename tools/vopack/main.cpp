@@ -2,16 +2,22 @@
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/application.h"
+#include "platform/console.h"
 #include "tools/vopack/commands.h"
 #include "tools/vopack/options.h"
 #include "tools/vopack/progress_bar.h"
 #include "tools/vopack/report.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(std::span<const char* const> arguments) {
     using namespace vorlane::vopack;
-    const TParseResult parsed = ParseOptions(std::span<const char* const>(argv, static_cast<size_t>(argc)));
+    vorlane::SetUpStandardStreams();
+    const TParseResult parsed = ParseOptions(arguments);
     int status = ExitCodeOf(parsed.Status);
     switch (parsed.Status) {
     case TParseStatus::MessageOnly:
@@ -32,3 +38,18 @@ int main(int argc, char** argv) {
     if (!FinishStandardOutput() && status == kExitSuccess) status = kExitFailure;
     return status;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// File names arrive as UTF-16 and go on as UTF-8, like every name in the
+// library.
+int wmain(int argc, wchar_t** argv) {
+    const std::vector<std::string> arguments = vorlane::Utf8Arguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    return Run(pointers);
+}
+#else
+int main(int argc, char** argv) { return Run(std::span<const char* const>(argv, static_cast<size_t>(argc))); }
+#endif

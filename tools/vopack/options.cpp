@@ -99,6 +99,9 @@ TParseResult ParseOptions(std::span<const char* const> args) {
     CLI::App app{kDescription, "vopack"};
     app.require_subcommand(1);
     app.fallthrough();
+    // The same command line on every platform: on Windows CLI11 would take
+    // "/name" for an option, and an absolute path is such a word.
+    app.allow_windows_style_options(false);
     app.add_flag("-q,--quiet", o.Quiet, "no progress bar");
     app.set_version_flag("-V,--version", "vopack " + std::string(kVersion), "print the version and exit");
 

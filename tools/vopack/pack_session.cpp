@@ -1,11 +1,11 @@
 #include "tools/vopack/pack_session.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/fd_file.h"
 #include "tools/vopack/entry_names.h"
 #include "tools/vopack/fd_io.h"
 #include "tools/vopack/report.h"
@@ -16,7 +16,7 @@ namespace {
 
 // Copies the file at path into file. Throws TToolError naming the pack.
 void CopyFileInto(const std::string& path, TReplaceFile& file) {
-    const TOwnedFd source(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const TOwnedFd source(OpenFdForReading(path));
     if (source.Get() < 0) throw TToolError({path, "cannot open", SystemErrorText()});
     std::vector<uint8_t> block(kIoBlockSize);
     for (;;) {

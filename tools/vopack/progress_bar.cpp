@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "platform/console.h"
+
 namespace vorlane::vopack {
 
 namespace {
@@ -15,7 +17,7 @@ bool gLineShown = false;  // a progress line is on the terminal now
 
 }  // namespace
 
-bool TProgressBar::ProgressWanted(bool quiet) { return !quiet && ::isatty(STDERR_FILENO) == 1; }
+bool TProgressBar::ProgressWanted(bool quiet) { return !quiet && IsTerminal(STDERR_FILENO); }
 
 void TProgressBar::Update(std::string_view label, int percent) {
     if (!FEnabled) return;

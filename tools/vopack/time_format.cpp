@@ -11,9 +11,8 @@ namespace {
 // Every FILETIME (up to the year 58000 or so) fits a 64-bit time_t and the
 // tm year; a broken-down time that cannot be had shows as "?".
 std::string Format(uint64_t fileTime, bool utc) {
-    const std::time_t seconds = static_cast<std::time_t>(FileTimeToPosix(fileTime).Seconds);
     std::tm parts{};
-    if ((utc ? ::gmtime_r(&seconds, &parts) : ::localtime_r(&seconds, &parts)) == nullptr) return "?";
+    if (!BreakDownTime(FileTimeToPosix(fileTime).Seconds, utc, parts)) return "?";
     char text[64];
     if (std::strftime(text, sizeof text, utc ? "%Y-%m-%dT%H:%M:%SZ" : "%Y-%m-%dT%H:%M:%S", &parts) == 0) return "?";
     return text;

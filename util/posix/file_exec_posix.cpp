@@ -94,4 +94,8 @@ int OpenWithProgram(const std::string& program, const std::string& file, const s
     return erStarted;
 }
 
+int OpenWithDesktop(const std::string& file, const std::string& directory) {
+    return OpenWithProgram("xdg-open", file, directory);
+}
+
 }  // namespace vorlane

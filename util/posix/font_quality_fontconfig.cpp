@@ -61,7 +61,7 @@ TFontHandle MatchFont(const TFont& font, bool antiAliased) {
 
 }  // namespace
 
-void TFcPatternDestroy::operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+void TNativeFontDelete::operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
 
 TFontHandle FontRequestPattern(const TFont& font, bool antiAliased) {
     TFontHandle pattern(FcPatternCreate());

@@ -1,0 +1,11 @@
+#include <unistd.h>
+
+#include "platform/console.h"
+
+namespace vorlane {
+
+void SetUpStandardStreams() {}
+
+bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
+
+}  // namespace vorlane
