@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "installer/install_target.h"
 #include "installer/main_form_description.h"
 #include "installer/replacement_file.h"
 #include "platform/application.h"
@@ -107,7 +108,7 @@ std::string TMainForm::GetInstallDir() {
 bool TMainForm::ExtractPack(const std::string& dir, std::string_view resourceName) {
     FView.SetPosition(kPackProgressBar, 0);
     try {
-        if (dir.empty()) throw Exception("インストール先が見つかりません。");
+        if (!IsUsableInstallDir(dir)) throw Exception("インストール先が見つかりません。");
         std::unique_ptr<TStream> stream = OpenResourceStream(resourceName);
         if (!stream) throw Exception("リソースが開けません。");
         if (!AddPack->LoadPackStream(stream.get())) throw Exception("解凍パックリソースが開けません。");

@@ -1,27 +1,22 @@
 #include "platform/registry.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
+
+#include "platform/regular_file.h"
 
 namespace vorlane {
 
 namespace {
 
 constexpr std::string_view kRootKey = "HKEY_CURRENT_USER";
-constexpr std::streamoff kMaxFileSize = 16 * 1024 * 1024;
+constexpr size_t kMaxFileSize = 16 * 1024 * 1024;
 
 std::optional<TRegistryHive> LoadHive(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxFileSize) return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    const std::optional<std::vector<uint8_t>> bytes = ReadRegularFile(fileName, kMaxFileSize);
+    if (!bytes) return std::nullopt;
     try {
-        return ParseRegistryFile(bytes);
+        return ParseRegistryFile(*bytes);
     } catch (const ERegistryFileError&) {
         return std::nullopt;
     }

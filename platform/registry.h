@@ -2,7 +2,9 @@
 // platform live in a registry file (format: registry_parser.cpp).
 //
 // The file is $VORLANE_HKCU when that is set and not empty, else
-// ${XDG_CONFIG_HOME:-$HOME/.config}/vorlane/hkcu.reg. It is only ever read.
+// ${XDG_CONFIG_HOME:-$HOME/.config}/vorlane/hkcu.reg; with none of them set
+// (or XDG_CONFIG_HOME relative, which counts as unset) there is no file. It
+// is only ever read, and only when it is a regular file.
 #pragma once
 
 #include <string>
@@ -30,8 +32,8 @@ public:
 
     // Opens a key below HKEY_CURRENT_USER, such as "Software\Maker\Product"
     // (a leading or trailing "\" is ignored); true when it exists. The file is
-    // read anew by every call; a file that is missing, larger than 16 MiB or
-    // malformed holds no keys. A key is never created: canCreate is taken for
+    // read anew by every call; a file that is missing, not a regular file,
+    // larger than 16 MiB or malformed holds no keys. A key is never created: canCreate is taken for
     // callers written against a writable registry and changes nothing, since
     // the file is never written. Never throws for a bad file.
     bool OpenKey(std::string_view key, bool canCreate = false);
@@ -56,7 +58,7 @@ private:
     std::string FCurrentPath;
 };
 
-// Where the HKEY_CURRENT_USER file is, by the rule above.
+// Where the HKEY_CURRENT_USER file is, by the rule above; empty for none.
 std::string RegistryFilePath();
 
 }  // namespace vorlane

@@ -26,7 +26,8 @@
 // a format 4 file is taken as UTF-8 as well.
 //
 // A reader must check: the header line; that every value follows a key; that
-// key paths have no empty part; escapes, hex digits and list separators; that
+// key paths have no empty part, no name longer than 255 UTF-16 code units
+// and no more than 512 names (the registry's own limits); escapes, hex digits and list separators; that
 // nothing follows a value's data; valid UTF-8 and UTF-16 (no lone
 // surrogates); a continuation before the end of the file. Deletion forms
 // ("[-KEY]", "Name"=-) belong to files that change a registry, not to one
@@ -304,8 +305,26 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     }
 }
 
-bool HasEmptyPathPart(std::string_view path) {
-    return path.empty() || path.front() == '\\' || path.back() == '\\' || path.find("\\\\") != std::string_view::npos;
+// The names of a key path in order; calls visit(name) for each until it
+// returns false. Empty names are passed on like any other.
+template <typename Visit>
+void ForEachKeyName(std::string_view path, Visit visit) {
+    for (;;) {
+        const size_t end = path.find('\\');
+        if (!visit(path.substr(0, end)) || end == std::string_view::npos) return;
+        path.remove_prefix(end + 1);
+    }
+}
+
+// UTF-16 code units of valid UTF-8 text: one per character, two above U+FFFF.
+size_t Utf16Length(std::string_view utf8) {
+    size_t units = 0;
+    for (const char c : utf8) {
+        const auto b = static_cast<uint8_t>(c);
+        units += (b & 0xC0) != 0x80 ? 1 : 0;
+        units += b >= 0xF0 ? 1 : 0;
+    }
+    return units;
 }
 
 }  // namespace
@@ -317,16 +336,36 @@ std::string TRegistryHive::FoldName(std::string_view name) {
     return folded;
 }
 
-const TRegistryValues* TRegistryHive::FindKey(std::string_view path) const {
-    const auto it = FKeys.find(FoldName(path));
-    return it == FKeys.end() ? nullptr : &it->second;
+bool TRegistryHive::IsValidKeyPath(std::string_view path) {
+    size_t depth = 0;
+    bool valid = true;
+    ForEachKeyName(path, [&](std::string_view name) {
+        valid = !name.empty() && Utf16Length(name) <= kMaxKeyNameLength && ++depth <= kMaxKeyDepth;
+        return valid;
+    });
+    return valid;
 }
 
-TRegistryValues& TRegistryHive::AddKey(std::string_view path) {
-    const std::string folded = FoldName(path);
-    for (size_t at = folded.find('\\'); at != std::string::npos; at = folded.find('\\', at + 1))
-        FKeys.try_emplace(folded.substr(0, at));
-    return FKeys[folded];
+const TRegistryValues* TRegistryHive::FindKey(std::string_view path) const {
+    const TKey* key = &FRoot;
+    ForEachKeyName(path, [&](std::string_view name) {
+        const auto it = key->Subkeys.find(FoldName(name));
+        key = it == key->Subkeys.end() ? nullptr : it->second.get();
+        return key != nullptr;
+    });
+    return key ? &key->Values : nullptr;
+}
+
+TRegistryValues* TRegistryHive::AddKey(std::string_view path) {
+    if (!IsValidKeyPath(path)) return nullptr;
+    TKey* key = &FRoot;
+    ForEachKeyName(path, [&](std::string_view name) {
+        std::unique_ptr<TKey>& subkey = key->Subkeys[FoldName(name)];
+        if (!subkey) subkey = std::make_unique<TKey>();
+        key = subkey.get();
+        return true;
+    });
+    return &key->Values;
 }
 
 TRegistryHive ParseRegistryFile(std::span<const uint8_t> bytes) {
@@ -346,8 +385,8 @@ TRegistryHive ParseRegistryFile(std::span<const uint8_t> bytes) {
             if (line.back() != ']' || line.size() < 2) Fail(lineNumber, "\"]\" expected at the end of a key line");
             const std::string_view path = line.substr(1, line.size() - 2);
             if (!path.empty() && path.front() == '-') Fail(lineNumber, "key deletions are not supported");
-            if (HasEmptyPathPart(path)) Fail(lineNumber, "empty part in a key path");
-            key = &hive.AddKey(path);
+            key = hive.AddKey(path);
+            if (!key) Fail(lineNumber, "empty, too long or too deep key path");
             continue;
         }
         if (!key) Fail(lineNumber, "value before the first key");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <spawn.h>
 #include <system_error>
@@ -5,6 +6,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/path_text.h"
 #include "platform/process.h"
 
 extern char** environ;
@@ -12,6 +14,8 @@ extern char** environ;
 namespace vorlane {
 
 bool StartProcess(const std::string& path, const std::vector<std::string>& arguments) {
+    // An argument cut short at a NUL would reach the program as other text.
+    if (!IsPathText(path) || !std::ranges::all_of(arguments, IsPathText)) return false;
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
     argv.push_back(const_cast<char*>(path.c_str()));

@@ -16,7 +16,15 @@ std::string EnvironmentValue(const char* name) {
 std::string RegistryFilePath() {
     if (std::string path = EnvironmentValue("VORLANE_HKCU"); !path.empty()) return path;
     std::string config = EnvironmentValue("XDG_CONFIG_HOME");
-    if (config.empty()) config = EnvironmentValue("HOME") + "/.config";
+    // A relative XDG_CONFIG_HOME is to be ignored, as if unset.
+    if (!config.starts_with('/')) config.clear();
+    if (config.empty()) {
+        // Without HOME there is no user folder: "" + "/.config" would be a
+        // folder at the root, shared by every user.
+        const std::string home = EnvironmentValue("HOME");
+        if (home.empty()) return {};
+        config = home + "/.config";
+    }
     return config + "/vorlane/hkcu.reg";
 }
 
