@@ -90,6 +90,7 @@ void TMainForm::YesBitBtnClick(TComponent*) {
 void TMainForm::NoBitBtnClick(TComponent*) { FView.Close(); }
 
 std::string TMainForm::GetInstallDir() {
+    if (std::optional<std::string> inPrefix = WinePrefixInstallDir()) return *inPrefix;
     TRegistry registry;
     std::string dir;
     if (registry.OpenKey(kRegistryKey, false)) {
@@ -156,7 +157,7 @@ std::unique_ptr<TStream> TMainForm::OpenResourceStream(std::string_view name) {
 }
 
 void TMainForm::StartSetup(const std::string& path, const std::vector<std::string>& arguments) {
-    StartProcess(path, arguments);  // a failed start goes unreported
+    StartSetupProgram(path, arguments);  // a failed start goes unreported
 }
 
 }  // namespace vorlane

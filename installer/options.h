@@ -1,9 +1,17 @@
 // The installer's command line.
 //
-//   tarvolen-update [--console] [--yes] [--help]
+//   tarvolen-update [--console] [--yes] [--wine-prefix [DIR]] [--wine PROGRAM]
+//                   [--no-setup] [--help]
 //
 // --console   the console dialogue even where a display could be opened
 // --yes       answer Yes without asking (unattended; implies --console)
+// --wine-prefix [DIR]  install into the Wine or Proton prefix DIR (without a
+//             value: the program entry's default, $WINEPREFIX or ~/.wine);
+//             also --wine-prefix=DIR. A following argument is taken as DIR
+//             unless it starts with "-".
+// --wine PROGRAM  the wine program that starts the setup in the prefix (also
+//             --wine=PROGRAM); only with --wine-prefix
+// --no-setup  do not start the setup program
 // --help      print the usage and exit
 #pragma once
 
@@ -19,6 +27,10 @@ struct TInstallerOptions {
     TParseStatus Status = TParseStatus::Run;
     bool Console = false;
     bool AnswerYes = false;
+    bool InWinePrefix = false;
+    std::string WinePrefix;   // empty: the default prefix
+    std::string WineProgram;  // empty: "wine" from PATH
+    bool NoSetup = false;
     std::string Error;  // for Status Error: what was wrong
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/regular_file.h"
+#include "platform/wine_registry.h"
 
 namespace vorlane {
 
@@ -11,12 +12,15 @@ namespace {
 
 constexpr std::string_view kRootKey = "HKEY_CURRENT_USER";
 constexpr size_t kMaxFileSize = 16 * 1024 * 1024;
+// A prefix in long use by many programs keeps a large user.reg.
+constexpr size_t kMaxWineFileSize = 64 * 1024 * 1024;
 
-std::optional<TRegistryHive> LoadHive(const std::string& fileName) {
-    const std::optional<std::vector<uint8_t>> bytes = ReadRegularFile(fileName, kMaxFileSize);
+std::optional<TRegistryHive> LoadHive(const std::string& fileName, TRegistryFileFormat format) {
+    const bool wine = format == TRegistryFileFormat::Wine;
+    const std::optional<std::vector<uint8_t>> bytes = ReadRegularFile(fileName, wine ? kMaxWineFileSize : kMaxFileSize);
     if (!bytes) return std::nullopt;
     try {
-        return ParseRegistryFile(*bytes);
+        return wine ? ParseWineRegistry(*bytes, kRootKey) : ParseRegistryFile(*bytes);
     } catch (const ERegistryFileError&) {
         return std::nullopt;
     }
@@ -32,11 +36,12 @@ std::string_view TrimBackslashes(std::string_view key) {
 
 TRegistry::TRegistry() : TRegistry(RegistryFilePath()) {}
 
-TRegistry::TRegistry(std::string fileName) : FFileName(std::move(fileName)) {}
+TRegistry::TRegistry(std::string fileName, TRegistryFileFormat format)
+    : FFileName(std::move(fileName)), FFormat(format) {}
 
 bool TRegistry::OpenKey(std::string_view key, bool /*canCreate: the file is never written*/) {
     CloseKey();
-    auto hive = LoadHive(FFileName);
+    auto hive = LoadHive(FFileName, FFormat);
     if (!hive) return false;
     FHive = std::move(*hive);
     const std::string_view relative = TrimBackslashes(key);

@@ -21,19 +21,25 @@ public:
     using Exception::Exception;
 };
 
+// The text formats a registry file can be in.
+enum class TRegistryFileFormat {
+    Export,  // the registry editor's export format (registry_parser.h), the whole registry
+    Wine,    // a Wine prefix's user.reg (wine_registry.h): HKEY_CURRENT_USER alone
+};
+
 class TRegistry {
 public:
     // Reads the file named by RegistryFilePath() when a key is opened.
     TRegistry();
-    // Reads fileName instead.
-    explicit TRegistry(std::string fileName);
+    // Reads fileName instead, in the given format.
+    explicit TRegistry(std::string fileName, TRegistryFileFormat format = TRegistryFileFormat::Export);
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
 
     // Opens a key below HKEY_CURRENT_USER, such as "Software\Maker\Product"
     // (a leading or trailing "\" is ignored); true when it exists. The file is
     // read anew by every call; a file that is missing, not a regular file,
-    // larger than 16 MiB or malformed holds no keys. A key is never created: canCreate is taken for
+    // larger than 16 MiB (a Wine file: 64 MiB) or malformed holds no keys. A key is never created: canCreate is taken for
     // callers written against a writable registry and changes nothing, since
     // the file is never written. Never throws for a bad file.
     bool OpenKey(std::string_view key, bool canCreate = false);
@@ -53,6 +59,7 @@ private:
     const TRegistryValue* FindValue(std::string_view name) const;
 
     std::string FFileName;
+    TRegistryFileFormat FFormat;
     TRegistryHive FHive;
     const TRegistryValues* FCurrentKey = nullptr;
     std::string FCurrentPath;
