@@ -11,13 +11,14 @@ namespace vorlane {
 namespace {
 
 constexpr std::string_view kRootKey = "HKEY_CURRENT_USER";
+// Far above any real file (a Wine prefix in long use keeps a user.reg of a
+// few MB); it bounds what a crafted file can cost: a key per two bytes of
+// key path at worst, about 200 bytes of memory each.
 constexpr size_t kMaxFileSize = 16 * 1024 * 1024;
-// A prefix in long use by many programs keeps a large user.reg.
-constexpr size_t kMaxWineFileSize = 64 * 1024 * 1024;
 
 std::optional<TRegistryHive> LoadHive(const std::string& fileName, TRegistryFileFormat format) {
     const bool wine = format == TRegistryFileFormat::Wine;
-    const std::optional<std::vector<uint8_t>> bytes = ReadRegularFile(fileName, wine ? kMaxWineFileSize : kMaxFileSize);
+    const std::optional<std::vector<uint8_t>> bytes = ReadRegularFile(fileName, kMaxFileSize);
     if (!bytes) return std::nullopt;
     try {
         return wine ? ParseWineRegistry(*bytes, kRootKey) : ParseRegistryFile(*bytes);

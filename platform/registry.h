@@ -39,7 +39,7 @@ public:
     // Opens a key below HKEY_CURRENT_USER, such as "Software\Maker\Product"
     // (a leading or trailing "\" is ignored); true when it exists. The file is
     // read anew by every call; a file that is missing, not a regular file,
-    // larger than 16 MiB (a Wine file: 64 MiB) or malformed holds no keys. A key is never created: canCreate is taken for
+    // larger than 16 MiB or malformed holds no keys. A key is never created: canCreate is taken for
     // callers written against a writable registry and changes nothing, since
     // the file is never written. Never throws for a bad file.
     bool OpenKey(std::string_view key, bool canCreate = false);
