@@ -28,7 +28,7 @@ namespace {
 std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 // From here on this process may map at most growth more bytes.
-void LimitAddressSpaceGrowth(size_t growth) {
+[[maybe_unused]] void LimitAddressSpaceGrowth(size_t growth) {
     size_t pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
     const rlim_t limit = pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE)) + growth;

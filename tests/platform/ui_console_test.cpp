@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui_console.h"
+#include "tests/temp_dir.h"
 
 namespace vorlane {
 namespace {
@@ -64,17 +65,29 @@ TEST(ConsoleFormView, AnswersPickTheButton) {
     }
 }
 
-// Input without line ends (a device, a file) is not read on without bound:
-// the dialogue ends after one prompt, as at the end of the input.
+// Input without line ends is not read on without bound: the dialogue ends
+// after one prompt, as at the end of the input, having read no more than one
+// answer line (of a 1 MiB file of zeros), or at once from /dev/zero.
 TEST(ConsoleFormView, EndlessInputEndsTheDialogue) {
-    std::ifstream zeros("/dev/zero", std::ios::binary);
-    ASSERT_TRUE(zeros.is_open());
-    std::ostringstream out;
-    TConsoleFormView view(kForm, zeros, out, false);
-    bool clicked = false;
-    view.Run([&](std::string_view) { clicked = true; });
-    EXPECT_FALSE(clicked);
-    EXPECT_EQ(out.str(), std::string(kLabels) + std::string(kPrompt) + "\n");
+    TTempDir dir;
+    const std::string zerosFile = dir.Path("zeros");
+    std::ofstream(zerosFile, std::ios::binary) << std::string(1 << 20, '\0');
+    for (const std::string& path : {zerosFile, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        std::ifstream zeros(path, std::ios::binary);
+        ASSERT_TRUE(zeros.is_open());
+        std::ostringstream out;
+        TConsoleFormView view(kForm, zeros, out, false);
+        bool clicked = false;
+        view.Run([&](std::string_view) { clicked = true; });
+        EXPECT_FALSE(clicked);
+        EXPECT_EQ(out.str(), std::string(kLabels) + std::string(kPrompt) + "\n");
+        if (path == zerosFile) {
+            const std::streamoff consumed = zeros.tellg();
+            EXPECT_GE(consumed, 0);
+            EXPECT_LE(consumed, static_cast<std::streamoff>(kMaxAnswerLength + 1));
+        }
+    }
 }
 
 TEST(ConsoleFormView, AnswerYesClicksOnceWithoutAsking) {
