@@ -101,6 +101,54 @@ Bytes EncodeOnce(const Bytes& input) {
     return stream;
 }
 
+// The corpus files one after another: one stream long enough for the block
+// pipeline's threads to matter.
+const Bytes& CorpusConcatenated() {
+    static const Bytes all = [] {
+        Bytes bytes;
+        for (const TInput& input : Inputs()) {
+            if (input.Name.rfind("hard/", 0) != 0) bytes.insert(bytes.end(), input.Data.begin(), input.Data.end());
+        }
+        return bytes;
+    }();
+    return all;
+}
+
+// Encode and decode of the whole corpus with state.range(0) worker threads
+// (0: the plain pipeline); wall-clock time, since the work is spread.
+void BM_CocotteEncodeThreads(benchmark::State& state) {
+    const Bytes& input = CorpusConcatenated();
+    const int size = static_cast<int>(input.size());
+    Bytes stream;
+    size_t position = 0;
+    for (auto _ : state) {
+        TCocotteEncode encoder;
+        encoder.SetThreads(static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(encoder.Encode(size, static_cast<int>(CocotteEncodeBound(size)),
+                                                ReaderOf(input, position), WriterInto(stream)));
+    }
+    if (stream != EncodeOnce<TCocotteEncode>(input)) state.SkipWithError("stream differs from the plain encoder's");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+}
+
+void BM_CocotteDecodeThreads(benchmark::State& state) {
+    const Bytes& input = CorpusConcatenated();
+    const Bytes stream = EncodeOnce<TCocotteEncode>(input);
+    Bytes output;
+    size_t position = 0;
+    for (auto _ : state) {
+        TCocotteDecode decoder;
+        decoder.SetThreads(static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(decoder.Decode(static_cast<int>(stream.size()), static_cast<int>(input.size()),
+                                                ReaderOf(stream, position), WriterInto(output)));
+    }
+    if (output != input) state.SkipWithError("decoded bytes differ");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(input.size()));
+}
+
+BENCHMARK(BM_CocotteEncodeThreads)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CocotteDecodeThreads)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 template <typename Encoder>
 void BM_Encode(benchmark::State& state, const Bytes* input) {
     Bytes stream;

@@ -27,6 +27,7 @@
 #include "codecs/cocotte_decode.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 #include "codecs/cocotte_format.h"
@@ -48,74 +49,121 @@ static_assert(kRecordBufferSize >= 0xFFFF, "every 16-bit record length fits the 
 }  // namespace
 
 bool TCocotteDecode::CreateBuffer() {
-    FRecord = AllocateCodecBuffer(kRecordBufferSize);
-    FBlock = AllocateCodecBuffer(bwt::TransformedSize(cocotte::kMaxBlockSize));
-    FOutput = AllocateCodecBuffer(cocotte::kMaxBlockSize);
-    FBlockSort = CreateStage<TBWTDecode>();
+    FSlots.resize(SortAheadBlocks(FThreads));
+    bool ok = true;
+    for (TBlockSlot& slot : FSlots) {
+        slot.Record = AllocateCodecBuffer(kRecordBufferSize);
+        slot.Block = AllocateCodecBuffer(bwt::TransformedSize(cocotte::kMaxBlockSize));
+        slot.Output = AllocateCodecBuffer(cocotte::kMaxBlockSize);
+        slot.BlockSort = CreateStage<TBWTDecode>();
+        ok = ok && slot.Record && slot.Block && slot.Output && slot.BlockSort &&
+             slot.BlockSort->AllocWork(cocotte::kMaxBlockSize);
+    }
     FMoveToFront = CreateStage<TMTFDecode>();
     FRangeCoder = CreateStage<TRangeDecode>();
-    if (FRecord && FBlock && FOutput && FBlockSort && FMoveToFront && FRangeCoder &&
-        FBlockSort->AllocWork(cocotte::kMaxBlockSize) && FRangeCoder->OpenModel()) {
-        return true;
+    if (ok && FMoveToFront && FRangeCoder && FRangeCoder->OpenModel()) {
+        try {
+            FPool = std::make_unique<TThreadPool>(FThreads);
+            return true;
+        } catch (const std::exception&) {
+            // No thread, no run: the caller sees the same false as for memory.
+        }
     }
     ReleaseBuffer();
     return false;
 }
 
 void TCocotteDecode::ReleaseBuffer() noexcept {
+    WaitForSorts();
+    FPool.reset();
     FRangeCoder.reset();
     FMoveToFront.reset();
-    FBlockSort.reset();
-    FOutput.reset();
-    FBlock.reset();
-    FRecord.reset();
+    FSlots.clear();
+}
+
+// Sorts still running write into the slots: they finish before a slot goes.
+void TCocotteDecode::WaitForSorts() noexcept {
+    for (TBlockSlot& slot : FSlots) {
+        if (slot.Sorted.valid()) slot.Sorted.wait();
+        slot.Sorted = {};
+    }
 }
 
 bool TCocotteDecode::Initialize() {
     if (!CreateBuffer()) return false;
     FInputRead = 0;
+    FOutputQueued = 0;
     FOutputTotal = 0;
+    FBlocksRead = 0;
+    FBlocksWritten = 0;
     FRecordLength = 0;
     FBlockLength = 0;
-    FOutputLength = 0;
     return true;
 }
 
 void TCocotteDecode::Finish() noexcept { ReleaseBuffer(); }
 
-// A corrupt record ends the run with the done mark still clear.
+// Blocks before a corrupt record are still written, in order; the run then
+// ends with the done mark clear.
 void TCocotteDecode::CodingLoop() {
+    bool readable = true;
     for (;;) {
-        if (!ReadInBuffer() || !DecodeRecord()) return;
-        FOutputLength = static_cast<int>(std::min<int64_t>(FBlockLength, FOutputSize - FOutputTotal));
-        FOutputTotal += FOutputLength;
-        WriteOutBuffer();
-        ReportProgress(FInputRead);
+        if (readable) readable = FillSlots();
+        if (FBlocksWritten == FBlocksRead) return;  // corrupt, or the stream ended early
+        TBlockSlot& slot = FSlots[FBlocksWritten % FSlots.size()];
+        ++FBlocksWritten;
+        if (!slot.Sorted.get()) return;
+        if (slot.OutputLength > 0) WriteOutput(slot.Output.get(), slot.OutputLength);
+        FOutputTotal += slot.OutputLength;
+        ReportProgress(slot.InputEnd);
         if (FOutputTotal >= FOutputSize) {
             FDone = true;
             return;
         }
-        if (FInputRead >= FInputSize) return;  // the stream ended early
     }
 }
 
-// Reads the next record into FRecord; false when its lengths are corrupt or
+// Reads and decodes records into the free slots and starts their inverse
+// sorts, in order, until the slots are full, the output size is covered or
+// the stream ends; false when a record is corrupt. The first record is read
+// even for an output size of 0: the stream must hold a valid one.
+bool TCocotteDecode::FillSlots() {
+    while ((FOutputQueued < FOutputSize || FBlocksRead == 0) && FInputRead < FInputSize &&
+           FBlocksRead - FBlocksWritten < static_cast<int64_t>(FSlots.size())) {
+        TBlockSlot& slot = FSlots[FBlocksRead % FSlots.size()];
+        if (!ReadInBuffer(slot)) return false;
+        const uint8_t* const block = DecodeRecord(slot);
+        if (!block) return false;
+        slot.OutputLength = static_cast<int>(std::min<int64_t>(FBlockLength, FOutputSize - FOutputQueued));
+        slot.InputEnd = FInputRead;
+        FOutputQueued += slot.OutputLength;
+        ++FBlocksRead;
+        const int transformedSize = bwt::TransformedSize(FBlockLength);
+        slot.Sorted = FPool->Submit(
+            [&slot, block, transformedSize] { return slot.BlockSort->DecodeBlock(block, slot.Output.get(), transformedSize); });
+    }
+    return true;
+}
+
+// Reads the next record into the slot; false when its lengths are corrupt or
 // it would reach past the stream.
-bool TCocotteDecode::ReadInBuffer() {
+bool TCocotteDecode::ReadInBuffer(TBlockSlot& slot) {
+    uint8_t* const record = slot.Record.get();
     const int64_t left = FInputSize - FInputRead;
     if (left < cocotte::kRecordLengthSize) return false;
-    ReadInput(FRecord.get(), cocotte::kRecordLengthSize);
-    FRecordLength = GetU16(FRecord.get() + cocotte::kRecordLengthOffset);
+    ReadInput(record, cocotte::kRecordLengthSize);
+    FRecordLength = GetU16(record + cocotte::kRecordLengthOffset);
     if (FRecordLength < cocotte::kMinRecordLength || FRecordLength > left) return false;
-    ReadInput(FRecord.get() + cocotte::kRecordLengthSize, FRecordLength - cocotte::kRecordLengthSize);
+    ReadInput(record + cocotte::kRecordLengthSize, FRecordLength - cocotte::kRecordLengthSize);
     FInputRead += FRecordLength;
-    FBlockLength = GetU16(FRecord.get() + cocotte::kBlockLengthOffset);
+    FBlockLength = GetU16(record + cocotte::kBlockLengthOffset);
     return FBlockLength >= 1 && FBlockLength <= cocotte::kMaxBlockSize;
 }
 
-// Turns the record's payload into FBlockLength bytes of FOutput.
-bool TCocotteDecode::DecodeRecord() {
-    uint8_t* const payload = FRecord.get() + cocotte::kPayloadOffset;
+// Range and move-to-front decodes the slot's record; the transformed block,
+// ready for the inverse sort, or null when the record is corrupt.
+const uint8_t* TCocotteDecode::DecodeRecord(TBlockSlot& slot) {
+    uint8_t* const payload = slot.Record.get() + cocotte::kPayloadOffset;
     const int payloadLength = FRecordLength - cocotte::kHeaderSize;
     const int transformedSize = bwt::TransformedSize(FBlockLength);
     // A stored payload is the transformed block itself: it is decoded where
@@ -124,18 +172,13 @@ bool TCocotteDecode::DecodeRecord() {
     if (FRecordLength == cocotte::StoredRecordLength(FBlockLength)) {
         if (!FRangeCoder->ResetModel()) RaiseCodecError(kMemoryError);
     } else {
-        block = FBlock.get();
+        block = slot.Block.get();
         if (!FRangeCoder->DecodeBlock(payload, block, payloadLength, transformedSize) ||
             FRangeCoder->OutputCount() != transformedSize) {
-            return false;
+            return nullptr;
         }
     }
-    return FMoveToFront->DecodeBlock(block, transformedSize) &&
-           FBlockSort->DecodeBlock(block, FOutput.get(), transformedSize);
-}
-
-void TCocotteDecode::WriteOutBuffer() {
-    if (FOutputLength > 0) WriteOutput(FOutput.get(), FOutputLength);
+    return FMoveToFront->DecodeBlock(block, transformedSize) ? block : nullptr;
 }
 
 }  // namespace vorlane

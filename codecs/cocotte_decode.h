@@ -13,50 +13,84 @@
 //      stream bytes read.
 // It stops, with true, as soon as the output size is reached.
 //
+// Threads (SetThreads): the inverse block sort of a block needs nothing from
+// the blocks before it, so with threads it runs on worker threads while the
+// caller's thread reads and range decodes the next records (range decoding
+// and move-to-front run on from record to record, so they stay in order).
+// The output is the same for every thread count. The callbacks are only
+// ever called on the caller's thread, in order; with threads, up to
+// SortAheadBlocks records are read ahead of the block being written.
+//
 // Safety: every record is checked before its bytes are used (the list is at
-// the top of cocotte_decode.cpp); the buffers have fixed sizes (about 230 KB
-// with the stages), whatever sizes the caller or the stream declare, and no
-// read or write leaves them.
+// the top of cocotte_decode.cpp); the buffers have fixed sizes (SortAheadBlocks
+// slots of one record each), whatever sizes the caller or the stream declare, and no read or write
+// leaves them.
 // Failure (false, no exception): a callback refuses; a record is corrupt or
 // reaches past the stream length; the stream ends before the output size is
-// reached; memory is short (nothing is read or written). Output passed to
+// reached; memory is short, or a thread cannot be started (nothing is read
+// or written). Output passed to
 // the write callback before a failure stays passed.
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <vector>
 
 #include "codecs/bwt_decode.h"
 #include "codecs/codec.h"
 #include "codecs/mtf_decode.h"
 #include "codecs/range_decode.h"
+#include "platform/thread_pool.h"
 
 namespace vorlane {
 
 class TCocotteDecode : public TCodecDecoder<TCocotteDecode> {
+public:
+    // Worker threads for the inverse sort of the next calls (0, the default:
+    // everything on the caller's thread, one record at a time).
+    void SetThreads(int threads) { FThreads = threads > 0 ? threads : 0; }
+    int Threads() const { return FThreads; }
+    // Records read and decoded ahead of the block being written.
+    static constexpr int SortAheadBlocks(int threads) { return threads > 0 ? 2 * threads + 1 : 1; }
+
 private:
     friend class TCodecBase;
+    // One record on its way through: read, range and move-to-front decoded
+    // on the caller's thread, inverse sorted on a worker, written in order.
+    struct TBlockSlot {
+        std::unique_ptr<uint8_t[]> Record;  // header and payload
+        std::unique_ptr<uint8_t[]> Block;   // the transformed block, n + 2 bytes
+        std::unique_ptr<uint8_t[]> Output;  // the decoded block
+        std::unique_ptr<TBWTDecode> BlockSort;
+        std::future<bool> Sorted;           // valid while the slot is in flight
+        int OutputLength = 0;               // bytes of the block within the output size
+        int64_t InputEnd = 0;               // stream bytes read up to the record's end
+    };
+
     bool Initialize();
     void Finish() noexcept;
     void CodingLoop();
 
     bool CreateBuffer();
     void ReleaseBuffer() noexcept;
-    bool ReadInBuffer();
-    bool DecodeRecord();
-    void WriteOutBuffer();
+    void WaitForSorts() noexcept;
+    bool FillSlots();
+    bool ReadInBuffer(TBlockSlot& slot);
+    const uint8_t* DecodeRecord(TBlockSlot& slot);
 
+    int FThreads = 0;
     int64_t FInputRead = 0;
-    int64_t FOutputTotal = 0;
-    int FRecordLength = 0;  // R of the current record
-    int FBlockLength = 0;   // n of the current record
-    int FOutputLength = 0;  // bytes of this block within the output size
-    std::unique_ptr<uint8_t[]> FRecord;  // header and payload
-    std::unique_ptr<uint8_t[]> FBlock;   // the transformed block, n + 2 bytes
-    std::unique_ptr<uint8_t[]> FOutput;  // one decoded block
-    std::unique_ptr<TBWTDecode> FBlockSort;
+    int64_t FOutputQueued = 0;   // output of the records read so far
+    int64_t FOutputTotal = 0;    // output written
+    int64_t FBlocksRead = 0;
+    int64_t FBlocksWritten = 0;
+    int FRecordLength = 0;  // R of the record being read
+    int FBlockLength = 0;   // n of the record being read
+    std::vector<TBlockSlot> FSlots;  // block k is in slot k % size
     std::unique_ptr<TMTFDecode> FMoveToFront;
     std::unique_ptr<TRangeDecode> FRangeCoder;
+    std::unique_ptr<TThreadPool> FPool;
 };
 
 }  // namespace vorlane

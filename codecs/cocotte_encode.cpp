@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <new>
 
 namespace vorlane {
@@ -28,33 +29,53 @@ static_assert(RangeEncodeBound(bwt::TransformedSize(cocotte::kLEBlockSize)) <=
 }  // namespace
 
 bool TCocotteBlockEncode::CreateBuffer() {
-    FInput = AllocateCodecBuffer(FBlockSize);
-    FBlock = AllocateCodecBuffer(bwt::TransformedSize(FBlockSize));
+    FSlots.resize(SortAheadBlocks(FThreads));
+    bool ok = true;
+    for (TSortSlot& slot : FSlots) {
+        slot.Input = AllocateCodecBuffer(FBlockSize);
+        slot.Block = AllocateCodecBuffer(bwt::TransformedSize(FBlockSize));
+        slot.BlockSort = CreateStage<TBWTEncode>();
+        ok = ok && slot.Input && slot.Block && slot.BlockSort && slot.BlockSort->AllocWork(FBlockSize);
+    }
     FRecord = AllocateCodecBuffer(cocotte::RecordBufferSize(FBlockSize));
-    FBlockSort = CreateStage<TBWTEncode>();
     FMoveToFront = CreateStage<TMTFEncode>();
     FRangeCoder = CreateStage<TRangeEncode>();
-    if (FInput && FBlock && FRecord && FBlockSort && FMoveToFront && FRangeCoder &&
-        FBlockSort->AllocWork(FBlockSize) && FRangeCoder->OpenModel()) {
-        return true;
+    if (ok && FRecord && FMoveToFront && FRangeCoder && FRangeCoder->OpenModel()) {
+        try {
+            FPool = std::make_unique<TThreadPool>(FThreads);
+            return true;
+        } catch (const std::exception&) {
+            // No thread, no run: the caller sees the same false as for memory.
+        }
     }
     ReleaseBuffer();
     return false;
 }
 
 void TCocotteBlockEncode::ReleaseBuffer() noexcept {
+    WaitForSorts();
+    FPool.reset();
     FRangeCoder.reset();
     FMoveToFront.reset();
-    FBlockSort.reset();
     FRecord.reset();
-    FBlock.reset();
-    FInput.reset();
+    FSlots.clear();
+}
+
+// Sorts still running write into the slots: they finish before a slot goes.
+void TCocotteBlockEncode::WaitForSorts() noexcept {
+    for (TSortSlot& slot : FSlots) {
+        if (slot.Sorted.valid()) slot.Sorted.wait();
+        slot.Sorted = {};
+    }
 }
 
 bool TCocotteBlockEncode::Initialize() {
     if (!CreateBuffer()) return false;
     FInputRead = 0;
+    FInputCoded = 0;
     FOutputTotal = 0;
+    FBlocksRead = 0;
+    FBlocksCoded = 0;
     FRecordLength = 0;
     FWrittenSize = 0;
     return true;
@@ -64,41 +85,52 @@ void TCocotteBlockEncode::Finish() noexcept { ReleaseBuffer(); }
 
 void TCocotteBlockEncode::CodingLoop() {
     for (;;) {
-        const int n = ReadInBuffer();
-        CodeBlock(n);
+        FillSlots();
+        TSortSlot& slot = FSlots[FBlocksCoded % FSlots.size()];
+        CodeBlock(slot);
+        ++FBlocksCoded;
         if (FRecordLength == 0) return;  // a stage failed
         FOutputTotal += FRecordLength;
         if (FOutputTotal > FOutputSize) return;
         WriteOutBuffer();
-        ReportProgress(FInputRead);
-        if (FInputRead >= FInputSize) {
+        FInputCoded += slot.Length;
+        ReportProgress(FInputCoded);
+        if (FInputCoded >= FInputSize) {
             FDone = true;
             return;
         }
     }
 }
 
-int TCocotteBlockEncode::ReadInBuffer() {
-    const int n = static_cast<int>(std::min<int64_t>(FInputSize - FInputRead, FBlockSize));
-    ReadInput(FInput.get(), n);
-    FInputRead += n;
-    return n;
+// Reads blocks into the free slots and starts their sorts, in order.
+void TCocotteBlockEncode::FillSlots() {
+    while (FInputRead < FInputSize && FBlocksRead - FBlocksCoded < static_cast<int64_t>(FSlots.size())) {
+        TSortSlot& slot = FSlots[FBlocksRead % FSlots.size()];
+        slot.Length = static_cast<int>(std::min<int64_t>(FInputSize - FInputRead, FBlockSize));
+        ReadInput(slot.Input.get(), slot.Length);
+        FInputRead += slot.Length;
+        ++FBlocksRead;
+        slot.Sorted = FPool->Submit(
+            [&slot] { return slot.BlockSort->EncodeBlock(slot.Input.get(), slot.Block.get(), slot.Length); });
+    }
 }
 
-// Builds the record of an n-byte block in FRecord and sets FRecordLength; 0
+// Builds the record of the slot's block in FRecord and sets FRecordLength; 0
 // when a stage refuses the block.
-void TCocotteBlockEncode::CodeBlock(int n) {
+void TCocotteBlockEncode::CodeBlock(TSortSlot& slot) {
     FRecordLength = 0;
+    const bool sorted = slot.Sorted.get();
+    const int n = slot.Length;
     const int transformedSize = bwt::TransformedSize(n);
-    if (!FBlockSort->EncodeBlock(FInput.get(), FBlock.get(), n)) return;
-    if (!FMoveToFront->EncodeBlock(FBlock.get(), transformedSize)) return;
+    uint8_t* const block = slot.Block.get();
+    if (!sorted || !FMoveToFront->EncodeBlock(block, transformedSize)) return;
     uint8_t* const payload = FRecord.get() + cocotte::kPayloadOffset;
     const int payloadRoom = cocotte::RecordBufferSize(FBlockSize) - cocotte::kHeaderSize;
-    if (FRangeCoder->EncodeBlock(FBlock.get(), payload, transformedSize, payloadRoom) &&
+    if (FRangeCoder->EncodeBlock(block, payload, transformedSize, payloadRoom) &&
         FRangeCoder->OutputCount() < transformedSize) {
         FRecordLength = cocotte::kHeaderSize + FRangeCoder->OutputCount();
     } else {
-        std::memcpy(payload, FBlock.get(), transformedSize);
+        std::memcpy(payload, block, transformedSize);
         FRecordLength = cocotte::StoredRecordLength(n);
         // The decoder resets its model at every stored record.
         if (!FRangeCoder->ResetModel()) RaiseCodecError(kMemoryError);

@@ -16,24 +16,35 @@
 // before, so TCocotteDecode must read the stream whole, from the start. Both
 // block sizes decode with TCocotteDecode.
 //
+// Threads (SetThreads): the block sort of a block needs nothing from the
+// blocks before it, so with threads the sorts of the next blocks run on
+// worker threads while the caller's thread move-to-front and range codes the
+// current one (their state runs from block to block, so they stay in order).
+// The stream is the same bytes for every thread count. The callbacks are
+// only ever called on the caller's thread, in order; with threads, input is
+// read up to SortAheadBlocks blocks ahead of the block being coded.
+//
 // Output: at most CocotteEncodeBound(input size, block size) bytes, so
 // incompressible input grows by 6 bytes per block. WrittenSize() is the
 // stream length after a successful call.
 // Failure (false, no exception): the read or write callback refuses; the
 // stream would pass the output limit (the record that would pass it is not
-// written, and no further input is read); memory is short (nothing is read
-// or written); a stage fails its consistency checks. Output passed to the
+// written, and without threads no further input is read); memory is short,
+// or a thread cannot be started (nothing is read or written); a stage fails its consistency checks. Output passed to the
 // write callback before a failure stays passed.
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <vector>
 
 #include "codecs/bwt_encode.h"
 #include "codecs/codec.h"
 #include "codecs/cocotte_format.h"
 #include "codecs/mtf_encode.h"
 #include "codecs/range_encode.h"
+#include "platform/thread_pool.h"
 
 namespace vorlane {
 
@@ -48,6 +59,15 @@ class TCocotteBlockEncode : public TCodecEncoder<TCocotteBlockEncode> {
 public:
     int BlockSize() const { return FBlockSize; }
 
+    // Worker threads for the block sort of the next calls (0, the default:
+    // everything on the caller's thread, reading one block at a time).
+    void SetThreads(int threads) { FThreads = threads > 0 ? threads : 0; }
+    int Threads() const { return FThreads; }
+    // Blocks read and sorted ahead of the coder with threads workers; each
+    // holds the block, its transform and a sort work space
+    // (TBWTEncode::AllocWork).
+    static constexpr int SortAheadBlocks(int threads) { return threads > 0 ? 2 * threads + 1 : 1; }
+
 protected:
     explicit TCocotteBlockEncode(int blockSize) : FBlockSize(blockSize) {}
     ~TCocotteBlockEncode() = default;
@@ -58,22 +78,36 @@ private:
     void Finish() noexcept;
     void CodingLoop();
 
+    // One block on its way through the sort: read on the caller's thread,
+    // sorted on a worker (or at once without threads), coded in order.
+    struct TSortSlot {
+        std::unique_ptr<uint8_t[]> Input;  // one block
+        std::unique_ptr<uint8_t[]> Block;  // the transformed block, n + 2 bytes
+        std::unique_ptr<TBWTEncode> BlockSort;
+        std::future<bool> Sorted;          // valid while the slot is in flight
+        int Length = 0;                    // n
+    };
+
     bool CreateBuffer();
     void ReleaseBuffer() noexcept;
-    int ReadInBuffer();
-    void CodeBlock(int n);
+    void WaitForSorts() noexcept;
+    void FillSlots();
+    void CodeBlock(TSortSlot& slot);
     void WriteOutBuffer();
 
     const int FBlockSize;
+    int FThreads = 0;
     int64_t FInputRead = 0;
+    int64_t FInputCoded = 0;
     int64_t FOutputTotal = 0;
+    int64_t FBlocksRead = 0;
+    int64_t FBlocksCoded = 0;
     int FRecordLength = 0;                 // R of the record being built
-    std::unique_ptr<uint8_t[]> FInput;     // one block
-    std::unique_ptr<uint8_t[]> FBlock;     // the transformed block, n + 2 bytes
+    std::vector<TSortSlot> FSlots;         // block k is in slot k % size
     std::unique_ptr<uint8_t[]> FRecord;    // header and payload
-    std::unique_ptr<TBWTEncode> FBlockSort;
     std::unique_ptr<TMTFEncode> FMoveToFront;
     std::unique_ptr<TRangeEncode> FRangeCoder;
+    std::unique_ptr<TThreadPool> FPool;
 };
 
 // Blocks of 32768 bytes.
