@@ -88,4 +88,7 @@ run_installer "$reg" "" --help
 [ "$status" = 0 ] && grep -q '^usage: tarvolen-update' <<<"$out" || fail "--help"
 run_installer "$reg" "" --bogus
 [ "$status" = 2 ] && grep -q 'unknown argument: --bogus' <<<"$err" || fail "bad argument"
+status=0
+env -u HOME -u WINEPREFIX "$INSTALLER" --wine-prefix --yes </dev/null >/dev/null 2>"$work/err" || status=$?
+[ "$status" = 2 ] && grep -q '^tarvolen-update: no Wine prefix' "$work/err" || fail "no prefix to default to"
 echo "console end-to-end: all passed"
