@@ -15,7 +15,8 @@ key='HKCU\Software\Brackenfold\Tarvolen'
 
 rm -rf "$PREFIX_DIR"
 mkdir -p "$PREFIX_DIR"
-cleanups+=('wineserver -k 2>/dev/null')
+# A fresh prefix takes some 600 MB: it goes when the test is done.
+cleanups+=('wineserver -k 2>/dev/null; wineserver -w; rm -rf "$PREFIX_DIR"')
 wineboot -i >/dev/null 2>&1 || fail "wineboot -i failed"
 
 # set_instdir TYPE DATA, or "set_instdir" alone to delete the value; returns
