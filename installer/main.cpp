@@ -85,6 +85,9 @@ int main(int argc, char** argv) {
         case TParseStatus::Help:
             std::fputs(InstallerUsage().data(), stdout);
             return kExitSuccess;
+        case TParseStatus::Version:
+            std::fputs(InstallerVersion().c_str(), stdout);
+            return kExitSuccess;
         case TParseStatus::Error:
             std::fprintf(stderr, "tarvolen-update: %s\n%s", options.Error.c_str(), InstallerUsage().data());
             return kExitUsage;

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "vorlane/version.h"
+
 namespace vorlane {
 
 namespace {
@@ -44,6 +46,8 @@ TInstallerOptions ParseInstallerOptions(const std::vector<std::string_view>& arg
             options.AnswerYes = true;
         } else if (argument == "--help" || argument == "-h") {
             options.Status = TParseStatus::Help;
+        } else if (argument == "--version" || argument == "-V") {
+            options.Status = TParseStatus::Version;
         } else {
             options.Status = TParseStatus::Error;
             options.Error = "unknown argument: " + std::string(argument);
@@ -59,7 +63,7 @@ TInstallerOptions ParseInstallerOptions(const std::vector<std::string_view>& arg
 
 std::string_view InstallerUsage() {
     return "usage: tarvolen-update [--console] [--yes] [--wine-prefix [DIR]] [--wine PROGRAM]\n"
-           "                       [--no-setup] [--help]\n"
+           "                       [--no-setup] [--help] [--version]\n"
            "\n"
            "Installs Tarvolen RudazuriZezezar into the game's install directory (registry\n"
            "value INSTDIR under HKEY_CURRENT_USER\\Software\\Brackenfold\\Tarvolen, read from\n"
@@ -77,9 +81,12 @@ std::string_view InstallerUsage() {
            "             the wine that starts the setup (default: wine from PATH)\n"
            "  --no-setup do not start Setup.exe\n"
            "  --help     show this text\n"
+           "  --version  show the program's version\n"
            "\n"
            "Exit status: 0 when installed or declined, 1 when the update failed,\n"
            "2 for a bad command line.\n";
 }
+
+std::string InstallerVersion() { return "tarvolen-update " + std::string(kVersion) + "\n"; }
 
 }  // namespace vorlane

@@ -1,7 +1,7 @@
 // The installer's command line.
 //
 //   tarvolen-update [--console] [--yes] [--wine-prefix [DIR]] [--wine PROGRAM]
-//                   [--no-setup] [--help]
+//                   [--no-setup] [--help] [--version]
 //
 // --console   the console dialogue even where a display could be opened
 // --yes       answer Yes without asking (unattended; implies --console)
@@ -13,6 +13,7 @@
 //             --wine=PROGRAM); only with --wine-prefix
 // --no-setup  do not start the setup program
 // --help      print the usage and exit
+// --version   print the program's name and version and exit
 #pragma once
 
 #include <string>
@@ -21,7 +22,7 @@
 
 namespace vorlane {
 
-enum class TParseStatus { Run, Help, Error };
+enum class TParseStatus { Run, Help, Version, Error };
 
 struct TInstallerOptions {
     TParseStatus Status = TParseStatus::Run;
@@ -39,5 +40,8 @@ TInstallerOptions ParseInstallerOptions(const std::vector<std::string_view>& arg
 
 // The usage text, ending in a newline.
 std::string_view InstallerUsage();
+
+// "tarvolen-update <version>" and a newline.
+std::string InstallerVersion();
 
 }  // namespace vorlane

@@ -14,6 +14,7 @@ TEST(InstallerOptions, ParsesTheCommandLine) {
         {{"--yes", "--console"}, TParseStatus::Run, true, true},
         {{"--help"}, TParseStatus::Help, false, false},
         {{"-h", "--console"}, TParseStatus::Help, true, false},
+        {{"--version"}, TParseStatus::Version, false, false},
         {{"--console", "/s"}, TParseStatus::Error, true, false},
         {{"yes"}, TParseStatus::Error, false, false},
     };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/vopack/options.h"
+#include "vorlane/version.h"
 
 namespace vorlane::vopack {
 namespace {
@@ -61,6 +62,13 @@ TEST(VopackOptions, ArgumentTable) {
         {{"create", "-m", "lz", "p", "a"}, Error, {}},
         {{"create", "-m", "4", "p", "a"}, Error, {}},
         {{"create", "p"}, Error, {}},
+        {{"add", "-C", "src", "p", "a", "folder"}, Ok,
+         [](TOptions& o) {
+             o.Command = TCommand::Add;
+             o.Directory = "src";
+             o.Pack = "p";
+             o.Files = {"a", "folder"};
+         }},
         {{"list", "--json", "-a", "p"}, Ok,
          [](TOptions& o) {
              o.Command = TCommand::List;
@@ -86,8 +94,13 @@ TEST(VopackOptions, ArgumentTable) {
              o.Pack = "p";
              o.Names = {"x"};
          }},
+        {{"cat", "p", "x", "*.txt"}, Ok,
+         [](TOptions& o) {
+             o.Command = TCommand::Cat;
+             o.Pack = "p";
+             o.Names = {"x", "*.txt"};
+         }},
         {{"cat", "p"}, Error, {}},
-        {{"cat", "p", "x", "y"}, Error, {}},
         {{"-q", "verify", "p"}, Ok,
          [](TOptions& o) {
              o.Command = TCommand::Verify;
@@ -160,6 +173,11 @@ TEST(VopackOptions, ArgumentTable) {
         {{"frobnicate", "p"}, Error, {}},
         {{"--help"}, MessageOnly, {}},
         {{"extract", "--help"}, MessageOnly, {}},
+        {{"--version"}, MessageOnly, {}},
+        {{"help"}, MessageOnly, {}},
+        {{"help", "list"}, MessageOnly, {}},
+        {{"help", "frobnicate"}, Error, {}},
+        {{"help", "help"}, Error, {}},
     };
     for (const TParseCase& c : cases) {
         SCOPED_TRACE(Joined(c.Args));
@@ -186,6 +204,13 @@ TEST(VopackOptions, HelpDescribesTheCommandAsked) {
     EXPECT_EQ(create.Message.find("--print-size"), std::string::npos);
     const TParseResult compress = Parse({"compress", "--help"});
     EXPECT_NE(compress.Message.find("--print-size"), std::string::npos);
+}
+
+TEST(VopackOptions, HelpCommandIsTheHelpOption) {
+    EXPECT_EQ(Parse({"help"}).Message, Parse({"--help"}).Message);
+    for (const char* command : {"create", "list", "extract", "decompress"})
+        EXPECT_EQ(Parse({"help", command}).Message, Parse({command, "--help"}).Message) << command;
+    EXPECT_EQ(Parse({"--version"}).Message, "vopack " + std::string(kVersion) + "\n");
 }
 
 TEST(VopackOptions, StatusMapsToExitCode) {

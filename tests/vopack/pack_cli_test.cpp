@@ -113,7 +113,7 @@ TEST(VopackPack, JsonListingDescribesEveryRecord) {
     EXPECT_EQ(listing[1], second);
 }
 
-TEST(VopackPack, TableShowsLocalTimeAndHidesDeletedUnlessAsked) {
+TEST(VopackPack, TableHasHeaderAndTotalsShowsLocalTimeAndHidesDeletedUnlessAsked) {
     const TTempDir dir;
     const std::string pack = dir.Path("p.pak");
     ASSERT_NO_FATAL_FAILURE(MakePackWithDeletedEntry(dir, pack));
@@ -124,9 +124,37 @@ TEST(VopackPack, TableShowsLocalTimeAndHidesDeletedUnlessAsked) {
     ::unsetenv("TZ");
     char crc[8];
     std::snprintf(crc, sizeof crc, "%04x", TCrcCheck().Crc("beta", 4));
+    const std::string header = "      size     stored  method   crc   time                 name\n";
     const std::string live = "         4          4  stored   " + std::string(crc) + "  2001-02-03T13:05:06  b.txt\n";
-    EXPECT_EQ(list.Out, live);
-    EXPECT_EQ(all.Out, "         -          -  -        -     -                    (deleted #0)\n" + live);
+    // The deleted entry counts apart and adds nothing to the sums.
+    const std::string totals = "         4          4  100.0%                              1 entry (1 deleted)\n";
+    EXPECT_EQ(list.Out, header + live + totals);
+    EXPECT_EQ(all.Out, header + "         -          -  -        -     -                    (deleted #0)\n" + live + totals);
+}
+
+TEST(VopackPack, TotalsSumEveryEntryAndGiveTheStoredShare) {
+    const TTempDir dir;
+    MakeFile(dir.Path("text.txt"), CompressibleText(20000));
+    MakeFile(dir.Path("noise.bin"), RandomBytes(1000, 3));
+    MakeFile(dir.Path("empty"), "");
+    ASSERT_EQ(RunVopack({"create", dir.Path("p.pak"), dir.Path("text.txt"), dir.Path("noise.bin"), dir.Path("empty")})
+                  .Status,
+              0);
+    int64_t stored = 0;
+    for (const nlohmann::json& entry : ListJson(dir.Path("p.pak"))) stored += entry["stored_size"].get<int64_t>();
+    ASSERT_LT(stored, 21000);
+    char share[16], expected[128];
+    std::snprintf(share, sizeof share, "%.1f%%", 100.0 * static_cast<double>(stored) / 21000);
+    std::snprintf(expected, sizeof expected, "%10d %10lld  %-34s  3 entries\n", 21000, static_cast<long long>(stored),
+                  share);
+    const TToolRun list = RunVopack({"list", dir.Path("p.pak")});
+    ASSERT_EQ(list.Status, 0) << list.Err;
+    EXPECT_TRUE(list.Out.ends_with(expected)) << list.Out;
+
+    // Nothing to share out: no percentage.
+    ASSERT_EQ(RunVopack({"create", dir.Path("empty.pak"), dir.Path("empty")}).Status, 0);
+    EXPECT_TRUE(RunVopack({"list", dir.Path("empty.pak")}).Out.ends_with(
+        "         0          0  -                                   1 entry\n"));
 }
 
 TEST(VopackPack, ShiftJisNamesRoundTripThroughUtf8Files) {

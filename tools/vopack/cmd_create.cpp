@@ -1,10 +1,17 @@
 // create and add: files become entries named after their base names.
 //
+// A FILE argument is a file, or a folder standing for its regular files in
+// name order (byte order of the names). A folder inside it is refused: entry
+// names hold no folders, and flattening it could give two entries one name.
+// With -C DIR, relative arguments are read from DIR.
+//
 // Every file and name is checked before the pack is touched; then the files
 // are added to a new pack (create) or to a copy of the pack (add), which
 // replaces the old one only when every file is in. One failure adds nothing.
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tools/vopack/commands.h"
@@ -37,10 +44,50 @@ bool KeepSmaller(const TOptions& options, int64_t size) {
     return RawEncodeLimit(codec, static_cast<int32_t>(size)) > 2 * size;
 }
 
-// The files as entries; nullopt after reporting every file that cannot be one.
-std::optional<std::vector<TSource>> CheckSources(const std::vector<std::string>& files) {
-    std::vector<TSource> sources;
+// Where a FILE argument is read from.
+std::string SourcePath(const std::string& directory, const std::string& file) {
+    if (directory == "." || file.starts_with('/')) return file;
+    return directory + (directory.ends_with('/') ? "" : "/") + file;
+}
+
+// Appends the files path stands for to files; false after reporting why a
+// folder cannot be taken whole.
+bool ExpandArgument(const std::string& path, std::vector<std::string>& files) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) {
+        files.push_back(path);
+        return true;
+    }
+    const std::string prefix = path + (path.ends_with('/') ? "" : "/");
+    std::vector<std::string> names;
     bool usable = true;
+    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code kindError;  // unknown kind: added, and checked as a file below
+        if (entry.is_directory(kindError)) {
+            ReportError({prefix + name, "is a folder inside a folder, not added (entry names hold no folders)"});
+            usable = false;
+        } else {
+            names.push_back(name);
+        }
+    }
+    if (error) {
+        ReportError({path, "cannot read the folder", error.message()});
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) files.push_back(prefix + name);
+    return usable;
+}
+
+// The FILE arguments as entries; nullopt after reporting every file that
+// cannot be one.
+std::optional<std::vector<TSource>> CheckSources(const TOptions& options) {
+    std::vector<std::string> files;
+    bool usable = true;
+    for (const std::string& argument : options.Files)
+        usable &= ExpandArgument(SourcePath(options.Directory, argument), files);
+    std::vector<TSource> sources;
     for (const std::string& path : files) {
         if (const std::string problem = RegularFileProblem(path); !problem.empty()) {
             ReportError({path, problem});
@@ -63,7 +110,7 @@ std::optional<std::vector<TSource>> CheckSources(const std::vector<std::string>&
 }  // namespace
 
 int RunCreate(const TOptions& options) {
-    const std::optional<std::vector<TSource>> sources = CheckSources(options.Files);
+    const std::optional<std::vector<TSource>> sources = CheckSources(options);
     if (!sources) return kExitFailure;
 
     TPackEdit edit(options.Pack, options.Command == TCommand::Create ? TPackEdit::NewPack : TPackEdit::ExistingPack);

@@ -1,8 +1,12 @@
-// list: one line per entry, or one JSON array of every table record.
+// list: a table of the entries, or one JSON array of every table record.
 //
-// Table line: size, stored size, method, CRC, local last-write time, name.
-// "?" stands for a value that cannot be had (a record that cannot be opened,
-// or one hidden by an earlier entry of the same name); "-" for no CRC.
+// Table: a header line; one line per entry: size, stored size, method, CRC,
+// local last-write time, name; then a totals line: the sums of size and
+// stored size, the stored size as a percentage of the size, and the number
+// of live entries (and of deleted ones, when there are any). "?" stands for
+// a value that cannot be had (a record that cannot be opened, or one hidden
+// by an earlier entry of the same name); "-" for no CRC. A sum with a "?" in
+// it is "?" too.
 #include <cinttypes>
 #include <cstdio>
 #include <optional>
@@ -68,6 +72,44 @@ std::string MethodName(int32_t method) {
     }
 }
 
+// Sums for the totals line, over the live entries.
+struct TTotals {
+    int32_t Entries = 0;
+    int32_t Deleted = 0;
+    int64_t Size = 0;
+    int64_t StoredSize = 0;
+    bool StoredKnown = true;
+
+    void Count(const TEntryInfo& info) {
+        if (info.Deleted) {
+            ++Deleted;
+            return;
+        }
+        ++Entries;
+        Size += info.Size;
+        StoredSize += info.StoredSize.value_or(0);
+        StoredKnown &= info.StoredSize.has_value();
+    }
+};
+
+void PrintHeader() {
+    std::printf("%10s %10s  %-8s %-4s  %-19s  %s\n", "size", "stored", "method", "crc", "time", "name");
+}
+
+void PrintTotals(const TTotals& totals) {
+    std::string stored = "?", share = "-";
+    if (totals.StoredKnown) stored = std::to_string(totals.StoredSize);
+    if (totals.StoredKnown && totals.Size > 0) {
+        char percent[32];
+        std::snprintf(percent, sizeof percent, "%.1f%%", 100.0 * static_cast<double>(totals.StoredSize) /
+                                                             static_cast<double>(totals.Size));
+        share = percent;
+    }
+    std::string count = std::to_string(totals.Entries) + (totals.Entries == 1 ? " entry" : " entries");
+    if (totals.Deleted > 0) count += " (" + std::to_string(totals.Deleted) + " deleted)";
+    std::printf("%10" PRId64 " %10s  %-34s  %s\n", totals.Size, stored.c_str(), share.c_str(), count.c_str());
+}
+
 void PrintLine(const TEntryInfo& info) {
     if (info.Deleted) {
         std::printf("%10s %10s  %-8s %-4s  %-19s  (deleted #%d)\n", "-", "-", "-", "-", "-", info.Index);
@@ -102,14 +144,20 @@ int RunList(const TOptions& options) {
     TVoPack pack(nullptr);
     OpenPackForReading(pack, options.Pack, cmNon);
     nlohmann::json records = nlohmann::json::array();
+    TTotals totals;
+    if (!options.Json) PrintHeader();
     for (int32_t index = 0; index < pack.GetFileNum(); ++index) {
         const TEntryInfo info = DescribeEntry(pack, index);
+        totals.Count(info);
         if (options.Json)
             records.push_back(ToJson(info));
         else if (!info.Deleted || options.All)
             PrintLine(info);
     }
-    if (options.Json) std::printf("%s\n", records.dump(2).c_str());
+    if (options.Json)
+        std::printf("%s\n", records.dump(2).c_str());
+    else
+        PrintTotals(totals);
     return kExitSuccess;
 }
 

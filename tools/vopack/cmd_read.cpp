@@ -1,9 +1,11 @@
 // extract, cat and verify: every entry they touch is checked against its CRC
-// and decoded by the codecs into a sink (a file, memory, a counter).
+// and decoded by the codecs into a sink (a file, memory, a counter). extract
+// and cat take entry names and shell-style patterns (name_pattern.h).
 //
 // extract and cat load the pack under cmPackAll (the library shows its CRC
 // message and the load fails on a mismatch); verify loads it without the
 // check first failing, so that it can go on to report every entry.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -11,11 +13,13 @@
 #include <vector>
 
 #include "pack/vopack.h"
+#include "platform/entry_name.h"
 #include "platform/files.h"
 #include "tools/vopack/commands.h"
 #include "tools/vopack/entry_decode.h"
 #include "tools/vopack/entry_names.h"
 #include "tools/vopack/fd_io.h"
+#include "tools/vopack/name_pattern.h"
 #include "tools/vopack/pack_session.h"
 #include "tools/vopack/progress_bar.h"
 #include "tools/vopack/replaced_file.h"
@@ -44,11 +48,72 @@ struct TReading {
     std::string Label;
 };
 
-// The index of the entry the user named; nullopt after reporting why not.
-std::optional<int32_t> FindNamedEntry(TReading& reading, const std::string& userName) {
-    const TEntryLookup found = FindEntry(reading.Pack, userName);
-    if (!found.Index) ReportError({reading.Path, userName, found.Problem});
-    return found.Index;
+// The live entries that NAME arguments select, in the order of the pack and
+// each once. An argument without pattern syntax names one entry (the first
+// of that name); a pattern selects every entry it matches, and also the one
+// whose name it is letter for letter ("a[1].txt"). Every argument that
+// selects nothing is reported; Complete is then false.
+struct TSelection {
+    std::vector<int32_t> Indexes;
+    bool Complete = true;
+};
+
+TSelection SelectEntries(TReading& reading, const std::vector<std::string>& arguments) {
+    TVoPack& pack = reading.Pack;
+    std::vector<bool> selected(static_cast<size_t>(std::max(pack.GetFileNum(), 0)));
+    TSelection selection;
+    for (const std::string& argument : arguments) {
+        if (!HasPatternSyntax(argument)) {
+            const TEntryLookup found = FindEntry(pack, argument);
+            if (found.Index) selected.at(static_cast<size_t>(*found.Index)) = true;
+            else ReportError({reading.Path, argument, found.Problem});
+            selection.Complete &= found.Index.has_value();
+            continue;
+        }
+        const std::optional<std::string> cp932 = Utf8ToCp932(argument);
+        const TNamePattern pattern(cp932.value_or(""));
+        const int32_t exact = cp932 ? pack.CheckFileName(*cp932) : -1;
+        bool matched = false;
+        for (int32_t index = 0; index < pack.GetFileNum(); ++index) {
+            const std::string name = pack.GetFileName(index).value_or("");
+            if (cp932 && !name.empty() && (index == exact || pattern.Matches(name))) {
+                selected[static_cast<size_t>(index)] = true;
+                matched = true;
+            }
+        }
+        if (!matched) ReportError({reading.Path, argument, "no entry matches"});
+        selection.Complete &= matched;
+    }
+    for (size_t index = 0; index < selected.size(); ++index)
+        if (selected[index]) selection.Indexes.push_back(static_cast<int32_t>(index));
+    return selection;
+}
+
+// Decodes the entry at index whole and writes it to standard output; false
+// after reporting why not (nothing of the entry is written then).
+bool CatEntry(TReading& reading, int32_t index) {
+    const std::string name = reading.Pack.GetFileName(index).value_or("");
+    if (const std::string problem = EntryReadProblem(reading.Pack, index, name); !problem.empty()) {
+        ReportError({reading.Path, DisplayName(name), problem});
+        return false;
+    }
+    std::vector<uint8_t> data;
+    const TDecodeFault fault = DecodeEntry(
+        reading.Pack, name,
+        [&data](const uint8_t* bytes, int64_t count) {
+            data.insert(data.end(), bytes, bytes + count);
+            return true;
+        },
+        reading.Progress("decoding", name));
+    ClearProgressLine();
+    if (fault != TDecodeFault::None) {
+        ReportError({reading.Path, DisplayName(name), DecodeFaultText(fault)});
+        return false;
+    }
+    TBlockWriter out(STDOUT_FILENO);
+    if (!out.Write(data.data(), static_cast<int64_t>(data.size())) || !out.Flush())
+        throw TToolError({"standard output", "cannot write", out.ErrorText()});
+    return true;
 }
 
 // Writes one entry into directory; false after reporting why it was not
@@ -94,41 +159,27 @@ bool ExtractEntry(TReading& reading, int32_t index, const std::string& directory
 int RunExtract(const TOptions& options) {
     if (!DirectoryIsExist(options.Directory)) throw TToolError({options.Directory, "not a directory"});
     TReading reading(options, cmPackAll);
-    bool allWritten = true;
+    TSelection selection;
     if (options.Names.empty()) {
         for (int32_t index = 0; index < reading.Pack.GetFileNum(); ++index)
-            if (!reading.Pack.GetFileName(index).value_or("").empty())
-                allWritten &= ExtractEntry(reading, index, options.Directory);
+            if (!reading.Pack.GetFileName(index).value_or("").empty()) selection.Indexes.push_back(index);
+    } else {
+        selection = SelectEntries(reading, options.Names);
     }
-    for (const std::string& userName : options.Names) {
-        const std::optional<int32_t> index = FindNamedEntry(reading, userName);
-        allWritten &= index && ExtractEntry(reading, *index, options.Directory);
-    }
+    bool allWritten = selection.Complete;
+    for (const int32_t index : selection.Indexes) allWritten &= ExtractEntry(reading, index, options.Directory);
     return allWritten ? kExitSuccess : kExitFailure;
 }
 
+// Each entry is decoded whole before any of it is written, so a failed entry
+// writes nothing; the entries before it are out already, the ones after it
+// still follow.
 int RunCat(const TOptions& options) {
     TReading reading(options, cmPackAll);
-    const std::optional<int32_t> index = FindNamedEntry(reading, options.Names.at(0));
-    if (!index) return kExitFailure;
-    const std::string name = reading.Pack.GetFileName(*index).value_or("");
-    if (const std::string problem = EntryReadProblem(reading.Pack, *index, name); !problem.empty())
-        throw TToolError({reading.Path, DisplayName(name), problem});
-    // Decoded whole before anything is written, so a failure writes nothing.
-    std::vector<uint8_t> data;
-    const TDecodeFault fault = DecodeEntry(
-        reading.Pack, name,
-        [&data](const uint8_t* bytes, int64_t count) {
-            data.insert(data.end(), bytes, bytes + count);
-            return true;
-        },
-        reading.Progress("decoding", name));
-    if (fault != TDecodeFault::None) throw TToolError({reading.Path, DisplayName(name), DecodeFaultText(fault)});
-    ClearProgressLine();
-    TBlockWriter out(STDOUT_FILENO);
-    if (!out.Write(data.data(), static_cast<int64_t>(data.size())) || !out.Flush())
-        throw TToolError({"standard output", "cannot write", out.ErrorText()});
-    return kExitSuccess;
+    const TSelection selection = SelectEntries(reading, options.Names);
+    bool allWritten = selection.Complete;
+    for (const int32_t index : selection.Indexes) allWritten &= CatEntry(reading, index);
+    return allWritten ? kExitSuccess : kExitFailure;
 }
 
 int RunVerify(const TOptions& options) {

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "vorlane/version.h"
+
 namespace vorlane::vopack {
 
 namespace {
@@ -12,7 +14,8 @@ namespace {
 constexpr char kDescription[] =
     "vopack: create, inspect, extract and edit pack files, and run the raw codecs.\n"
     "Entry names are stored in code page 932 and shown in UTF-8.\n"
-    "Exit status: 0 success, 1 the work failed (wholly or for some entries), 2 usage error.";
+    "Exit status: 0 success, 1 the work failed (wholly or for some entries), 2 usage error.\n"
+    "'vopack help COMMAND' is 'vopack COMMAND --help'.";
 
 const std::map<std::string, int>& PackMethodNames() {
     static const std::map<std::string, int> names = {
@@ -38,6 +41,17 @@ void AddPackMethodOptions(CLI::App& command, TOptions& options) {
                      "are stored inverted all the same");
 }
 
+// The FILE arguments of create and add, and the folder they are read from.
+void AddSourceOptions(CLI::App& command, TOptions& options) {
+    command.add_option("-C,--directory", options.Directory, "read relative FILE paths from DIR (default: the current one)")
+        ->option_text("DIR");
+    command
+        .add_option("FILE", options.Files,
+                    "files to add, each as an entry named after its base name; a folder adds its regular files "
+                    "in name order (subfolders are refused: entry names hold no folders)")
+        ->required();
+}
+
 // Input and output files of the raw codec commands; standard input and output
 // when left out.
 void AddRawFileOptions(CLI::App& command, TOptions& options) {
@@ -50,31 +64,55 @@ struct TCommandTable {
     TCommand Id;
 };
 
+// `vopack help [COMMAND]`: the text `vopack [COMMAND] --help` prints.
+TParseResult HelpOn(const CLI::App& app, const std::string& topic) {
+    TParseResult result;
+    if (topic.empty()) {
+        // Not app.help(): that describes the command parsed, which is help.
+        result.Status = TParseStatus::MessageOnly;
+        result.Message = app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
+        return result;
+    }
+    for (const CLI::App* command : app.get_subcommands({}))
+        if (command->get_name() == topic && topic != "help") {
+            result.Status = TParseStatus::MessageOnly;
+            result.Message = command->help(app.get_name());
+            return result;
+        }
+    result.Status = TParseStatus::Error;
+    result.Message = "help: no command \"" + topic + "\"\nRun 'vopack --help' for the list of commands.";
+    return result;
+}
+
 }  // namespace
 
 TParseResult ParseOptions(std::span<const char* const> args) {
     TParseResult result;
     TOptions& o = result.Options;
     std::string rawMethod;
-    std::string entryName;  // the one NAME of cat and copy
+    std::string entryName;  // the one NAME of copy
+    std::string helpTopic;  // COMMAND of help
 
     CLI::App app{kDescription, "vopack"};
     app.require_subcommand(1);
     app.fallthrough();
     app.add_flag("-q,--quiet", o.Quiet, "no progress bar");
+    app.set_version_flag("-V,--version", "vopack " + std::string(kVersion), "print the version and exit");
 
     auto* create = app.add_subcommand("create", "make a new pack from files (entry names are the files' base names)");
     AddPackMethodOptions(*create, o);
     create->add_option("PACK", o.Pack, "the pack to create (an existing file is replaced only on success)")->required();
-    create->add_option("FILE", o.Files, "files to add")->required();
+    AddSourceOptions(*create, o);
 
     auto* add = app.add_subcommand("add", "append files to an existing pack");
     AddPackMethodOptions(*add, o);
     add->add_option("PACK", o.Pack, "the pack to change")->required();
-    add->add_option("FILE", o.Files, "files to add")->required();
+    AddSourceOptions(*add, o);
 
     auto* list = app.add_subcommand(
-        "list", "list the entries: size, stored size, method, CRC, last-write time (local), name");
+        "list",
+        "list the entries under a header line: size, stored size, method, CRC, last-write time (local), name; "
+        "then a totals line: size, stored size, the stored size as a share of the size, and the number of entries");
     list->add_flag("-a,--all", o.All, "also show deleted entries");
     list->add_flag("--json", o.Json, "one JSON array with an object per table record (deleted ones included)");
     list->add_option("PACK", o.Pack, "the pack")->required();
@@ -84,11 +122,11 @@ TParseResult ParseOptions(std::span<const char* const> args) {
     extract->add_option("-C,--directory", o.Directory, "directory to write into (default: the current one)")
         ->option_text("DIR");
     extract->add_option("PACK", o.Pack, "the pack")->required();
-    extract->add_option("NAME", o.Names, "entries to extract (default: all)");
+    extract->add_option("NAME", o.Names, "entries to extract, by name or pattern (default: all)");
 
-    auto* cat = app.add_subcommand("cat", "write one decoded entry to standard output");
+    auto* cat = app.add_subcommand("cat", "write decoded entries to standard output, in the order of the pack");
     cat->add_option("PACK", o.Pack, "the pack")->required();
-    cat->add_option("NAME", entryName, "the entry")->required();
+    cat->add_option("NAME", o.Names, "the entries, by name or pattern")->required();
 
     auto* verify = app.add_subcommand(
         "verify", "check the pack CRC, every entry's CRC, and that every entry decodes to its full size");
@@ -127,6 +165,9 @@ TParseResult ParseOptions(std::span<const char* const> args) {
         ->check(CLI::NonNegativeNumber);
     AddRawFileOptions(*decompress, o);
 
+    auto* help = app.add_subcommand("help", "describe a command, as COMMAND --help does");
+    help->add_option("COMMAND", helpTopic, "the command (default: all of them)");
+
     const TCommandTable commands[] = {
         {create, TCommand::Create}, {add, TCommand::Add},         {list, TCommand::List},
         {extract, TCommand::Extract}, {cat, TCommand::Cat},       {verify, TCommand::Verify},
@@ -140,15 +181,20 @@ TParseResult ParseOptions(std::span<const char* const> args) {
         result.Status = TParseStatus::MessageOnly;
         result.Message = app.help();
         return result;
+    } catch (const CLI::CallForVersion& e) {
+        result.Status = TParseStatus::MessageOnly;
+        result.Message = std::string(e.what()) + "\n";
+        return result;
     } catch (const CLI::ParseError& e) {
         result.Status = TParseStatus::Error;
         result.Message = std::string(e.what()) + "\nRun 'vopack --help' or 'vopack COMMAND --help' for more.";
         return result;
     }
 
+    if (help->parsed()) return HelpOn(app, helpTopic);
     for (const TCommandTable& entry : commands)
         if (entry.Command->parsed()) o.Command = entry.Id;
-    if (cat->parsed() || copy->parsed()) o.Names = {entryName};
+    if (copy->parsed()) o.Names = {entryName};
     if (!rawMethod.empty()) o.RawMethod = RawMethodNames().at(rawMethod);
     result.Status = TParseStatus::Ok;
     return result;

@@ -38,12 +38,15 @@ struct TOptions {
     bool Always = false;
 
     std::string Pack;                // PACK; SRCPACK of copy
-    std::vector<std::string> Files;  // FILE... of create and add
-    std::vector<std::string> Names;  // NAME... of extract, cat, delete, copy
+    std::vector<std::string> Files;  // FILE... of create and add (files or folders)
+    // NAME... of delete and copy; of extract and cat, names or patterns.
+    std::vector<std::string> Names;
 
     bool Json = false;       // list --json
     bool All = false;        // list -a: deleted entries too
-    std::string Directory = ".";  // extract -C
+    // -C: the folder extract writes into, or the one relative FILE arguments
+    // of create and add are read from.
+    std::string Directory = ".";
 
     std::string Destination;  // DSTPACK of copy
     std::string NewName;      // NEWNAME of copy; empty: the source name
