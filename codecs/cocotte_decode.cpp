@@ -18,7 +18,8 @@
 // A reader must check, before using a record's bytes:
 // - R >= 6 and R no more than the stream bytes left (the record buffer holds
 //   any 16-bit R);
-// - 1 <= n <= 32768;
+// - 1 <= n <= 32768, and R <= n + 6 (a range-coded record is always shorter
+//   than the stored one, so no record carries bytes it does not need);
 // - a range-coded payload decodes without running out, to exactly n + 2
 //   bytes;
 // - the primary index is below n (TBWTDecode checks it).
@@ -157,7 +158,8 @@ bool TCocotteDecode::ReadInBuffer(TBlockSlot& slot) {
     ReadInput(record + cocotte::kRecordLengthSize, FRecordLength - cocotte::kRecordLengthSize);
     FInputRead += FRecordLength;
     FBlockLength = GetU16(record + cocotte::kBlockLengthOffset);
-    return FBlockLength >= 1 && FBlockLength <= cocotte::kMaxBlockSize;
+    return FBlockLength >= 1 && FBlockLength <= cocotte::kMaxBlockSize &&
+           FRecordLength <= cocotte::StoredRecordLength(FBlockLength);
 }
 
 // Range and move-to-front decodes the slot's record; the transformed block,

@@ -39,11 +39,22 @@
 
 #include "codecs/bwt_decode.h"
 #include "codecs/codec.h"
+#include "codecs/cocotte_format.h"
 #include "codecs/mtf_decode.h"
 #include "codecs/range_decode.h"
 #include "platform/thread_pool.h"
 
 namespace vorlane {
+
+// The longest stream Decode reads for outputSize bytes: every record adds at
+// least one byte and is at most 6 bytes longer than the bytes it adds
+// (R <= n + 6), and the record that completes the output may be a whole
+// block. A stream may not go on after its last record, so a longer one is
+// never valid for that size.
+constexpr int64_t CocotteDecodeInputBound(int64_t outputSize) {
+    const int64_t before = outputSize > 1 ? outputSize - 1 : 0;  // added by the records before the last
+    return before * cocotte::StoredRecordLength(1) + cocotte::StoredRecordLength(cocotte::kMaxBlockSize);
+}
 
 class TCocotteDecode : public TCodecDecoder<TCocotteDecode> {
 public:

@@ -23,8 +23,22 @@
 #include <memory>
 
 #include "codecs/codec.h"
+#include "codecs/mariel_format.h"
 
 namespace vorlane {
+
+// The longest stream Decode reads for outputSize bytes when every token adds
+// to the output: at most one token per output byte (one token even for 0
+// bytes), each at most 4 bytes (code byte, u16 length, offset byte), and a
+// flag word per 32 tokens. Streams with bytes after the completing token, or
+// with matches of length 0 (which add nothing), decode too; no encoder
+// writes them, and a caller that must bound what it reads (a pipe of unknown
+// length) refuses a longer stream.
+constexpr int64_t MarielDecodeInputBound(int64_t outputSize) {
+    const int64_t tokens = outputSize > 1 ? outputSize : 1;
+    return tokens * mariel::kMaxMatchTokenSize + mariel::kFlagWordSize * ((tokens + mariel::kGroupTokens - 1) /
+                                                                          mariel::kGroupTokens);
+}
 
 class TMarielDecode : public TCodecDecoder<TMarielDecode> {
 public:

@@ -1,5 +1,6 @@
-// tarvolen-update: the program entry. Parses the command line, picks the
-// window or the console dialogue, and runs the main form.
+// tarvolen-update: the program entry. Parses the command line, then either
+// lists or checks the carried pack, recovers an interrupted update, or picks
+// the window or the console dialogue and runs the main form.
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -9,7 +10,10 @@
 #include "installer/main_form.h"
 #include "installer/main_form_description.h"
 #include "installer/options.h"
+#include "installer/update_commands.h"
+#include "installer/update_log.h"
 #include "platform/application.h"
+#include "platform/resource.h"
 #include "platform/ui_console.h"
 #include "platform/ui_fltk.h"
 #include "platform/wine_prefix.h"
@@ -59,10 +63,26 @@ bool SelectTarget(const vorlane::TInstallerOptions& options) {
 int RunInstaller(const vorlane::TInstallerOptions& options) {
     using namespace vorlane;
     int status = kExitSuccess;
+    TUpdateLog log = options.LogFile.empty() ? TUpdateLog() : TUpdateLog(options.LogFile);
+    if (!log.Error().empty()) std::cerr << "tarvolen-update: " << log.Error() << '\n';
     try {
         Application().SetTitle("Tarvolen Viziveg");
-        const std::unique_ptr<TFormView> view = CreateView(options);
+        if (options.Action == TInstallerAction::List || options.Action == TInstallerAction::Check) {
+            TResourceStream payload(kPackResourceName);
+            return options.Action == TInstallerAction::List ? ListPayload(payload, std::cout, std::cerr)
+                                                            : CheckPayload(payload, std::cout, std::cerr);
+        }
+        // Recovery asks nothing: no window for it.
+        const std::unique_ptr<TFormView> view =
+            options.Action == TInstallerAction::Recover
+                ? std::make_unique<TConsoleFormView>(MainFormDescription(), std::cin, std::cout, false)
+                : CreateView(options);
         TMainForm form(nullptr, *view);
+        form.Settings.Target = options.Target;
+        form.Settings.NoSetup = options.NoSetup;
+        form.Settings.Log = options.LogFile.empty() ? nullptr : &log;
+        if (options.Action == TInstallerAction::Recover) return RecoverInstallDir(form.GetInstallDir(), std::cout, std::cerr);
+        log.Line("start " + LogTimeNow());
         MainForm = &form;
         form.Run();
         status = form.UpdateFailed() ? kExitFailed : kExitSuccess;
@@ -70,6 +90,7 @@ int RunInstaller(const vorlane::TInstallerOptions& options) {
     } catch (const std::exception& e) {
         MainForm = nullptr;
         Application().ShowException(e);
+        log.Line("result failed, exit 1");
         status = kExitFailed;
     }
     return status;

@@ -1,16 +1,19 @@
 #include "installer/main_form.h"
 
-#include <algorithm>
-#include <new>
-#include <optional>
+#include <cstdio>
+#include <iostream>
 
+#include "codecs/codec.h"
 #include "installer/install_target.h"
 #include "installer/main_form_description.h"
-#include "installer/replacement_file.h"
+#include "installer/update_plan.h"
+#include "installer/update_transaction.h"
+#include "pack/crc.h"
+#include "pack/entry_decode.h"
 #include "platform/application.h"
-#include "platform/entry_name.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "platform/replace_file.h"
 #include "platform/resource.h"
 
 namespace vorlane {
@@ -19,39 +22,20 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-// A name for messages: UTF-8 where it converts, else its bytes in hex.
-std::string ShownName(std::string_view cp932) {
-    if (auto utf8 = Cp932ToUtf8(cp932)) return *utf8;
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string shown;
-    for (const char c : cp932) {
-        const auto b = static_cast<unsigned char>(c);
-        shown += b < 0x80 ? std::string(1, c) : std::string{'\\', 'x', kHex[b >> 4], kHex[b & 15]};
-    }
-    return shown;
+std::string Hex16(uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", value);
+    return text;
 }
 
-// The file name for an entry name: refused (the update fails) unless it names
-// a plain file inside the directory both as stored and once converted.
-std::string LocalFileName(const std::string& cp932) {
-    const std::optional<std::string> utf8 = Cp932ToUtf8(cp932);
-    if (!IsSafeEntryName(cp932, true) || !utf8 || !IsSafeEntryName(*utf8, false))
-        throw Exception("ファイル名" + ShownName(cp932) + "が不正です。");
-    return *utf8;
+// "crc 0x1A2B, 4 entries": the pack CRC stored at the end of the payload.
+std::string PayloadSummary(TStream& stream, int32_t entries) {
+    uint8_t crc[2] = {0, 0};
+    int64_t transferred = 0;
+    stream.Seek(-2, soEnd);
+    TVoPack::StreamRead(stream, crc, 2, transferred);
+    return "crc " + Hex16(static_cast<uint16_t>(crc[0] | crc[1] << 8)) + ", " + std::to_string(entries) + " entries";
 }
-
-// Closes an entry handle on every path out of a scope.
-class TEntryHandle {
-public:
-    TEntryHandle(TVoPack& pack, VoFILE* handle) : FPack(pack), FHandle(handle) {}
-    ~TEntryHandle() { FPack.Vofclose(FHandle); }
-    TEntryHandle(const TEntryHandle&) = delete;
-    TEntryHandle& operator=(const TEntryHandle&) = delete;
-
-private:
-    TVoPack& FPack;
-    VoFILE* FHandle;
-};
 
 }  // namespace
 
@@ -80,24 +64,34 @@ void TMainForm::YesBitBtnClick(TComponent*) {
     const bool extracted = ExtractPack(dir, kPackResourceName);
     FView.SetCursor(saved);
     FUpdateFailed = !extracted;
-    if (extracted)
-        StartSetup(dir + std::string(kSetupProgram), {std::string(kSetupSwitch)});
-    else
+    if (extracted) {
+        const std::string setup = dir + std::string(kSetupProgram);
+        // The update stands either way: a setup that cannot start is told, not failed.
+        if (!Settings.NoSetup && !StartSetup(setup, {std::string(kSetupSwitch)}))
+            TellCause(setup + ": the setup program could not be started");
+    } else {
         Application().MessageBox("アップデートに失敗しました。", "Update", MB_OK | MB_ICONEXCLAMATION);
+    }
+    if (Settings.Log) Settings.Log->Line(extracted ? "result done, exit 0" : "result failed, exit 1");
     FView.Close();
 }
 
-void TMainForm::NoBitBtnClick(TComponent*) { FView.Close(); }
+void TMainForm::NoBitBtnClick(TComponent*) {
+    if (Settings.Log) Settings.Log->Line("result declined, exit 0");
+    FView.Close();
+}
 
 std::string TMainForm::GetInstallDir() {
-    if (std::optional<std::string> inPrefix = WinePrefixInstallDir()) return *inPrefix;
-    TRegistry registry;
-    std::string dir;
-    if (registry.OpenKey(kRegistryKey, false)) {
-        try {
-            dir = registry.ReadString(kInstallDirValue);
-        } catch (const Exception&) {
-            dir.clear();
+    std::string dir = Settings.Target;
+    if (dir.empty()) {
+        if (std::optional<std::string> inPrefix = WinePrefixInstallDir()) return *inPrefix;
+        TRegistry registry;
+        if (registry.OpenKey(kRegistryKey, false)) {
+            try {
+                dir = registry.ReadString(kInstallDirValue);
+            } catch (const Exception&) {
+                dir.clear();
+            }
         }
     }
     // The text is UTF-8, whose trail bytes are never ASCII: comparing the last
@@ -106,19 +100,54 @@ std::string TMainForm::GetInstallDir() {
     return dir;
 }
 
+void TMainForm::TellCause(const std::string& cause) {
+    std::ostream& out = Settings.Diagnostics ? *Settings.Diagnostics : std::cerr;
+    out << "tarvolen-update: " << cause << std::endl;
+    if (Settings.Log) Settings.Log->Line("cause " + cause);
+}
+
+void TMainForm::SetBar(int percent) {
+    if (percent == FBarPosition) return;
+    FBarPosition = percent;
+    FView.SetPosition(kPackProgressBar, percent);
+}
+
 bool TMainForm::ExtractPack(const std::string& dir, std::string_view resourceName) {
-    FView.SetPosition(kPackProgressBar, 0);
+    FBarPosition = -1;
+    SetBar(0);
     try {
         if (!IsUsableInstallDir(dir)) throw Exception("インストール先が見つかりません。");
+        if (Settings.Log) Settings.Log->Line("install folder " + dir);
+        // The folder is locked and an interrupted update settled before the
+        // payload is opened: a payload that then fails leaves a sound game.
+        TUpdateTransaction update(dir);
+        if (!update.Locked()) {
+            TellCause(update.Error());
+            return false;
+        }
+        if (update.Recover() == TUpdateTransaction::TRecovery::Failed) {
+            TellCause(update.Error());
+            return false;
+        }
         std::unique_ptr<TStream> stream = OpenResourceStream(resourceName);
         if (!stream) throw Exception("リソースが開けません。");
         if (!AddPack->LoadPackStream(stream.get())) throw Exception("解凍パックリソースが開けません。");
         FPackStream = std::move(stream);
-        const int64_t count = AddPack->GetFileNum();
-        for (int32_t index = 0; index < count; ++index) {
-            if (!ExtractEntry(dir, index)) return false;
-            FView.SetPosition(kPackProgressBar, static_cast<int>(index * 100 / count));
+        if (Settings.Log) Settings.Log->Line("payload " + PayloadSummary(*FPackStream, AddPack->GetFileNum()));
+        const TUpdatePlan plan = PlanUpdate(*AddPack);
+        if (!plan.Problem.empty()) {
+            TellCause(plan.Problem + "; nothing was written");
+            return false;
         }
+        FBytesDone = 0;
+        FBytesTotal = plan.TotalSize;
+        for (const TPlannedEntry& entry : plan.Entries)
+            if (!StageEntry(update, entry)) return false;
+        if (!update.Commit()) {
+            TellCause(update.Error());
+            return false;
+        }
+        SetBar(100);
         return true;
     } catch (const std::exception& e) {
         if (AddPack->GetPackOpen()) AddPack->EndPack();
@@ -127,37 +156,49 @@ bool TMainForm::ExtractPack(const std::string& dir, std::string_view resourceNam
     }
 }
 
-bool TMainForm::ExtractEntry(const std::string& dir, int32_t index) {
-    const std::optional<std::string> name = AddPack->GetFileName(index);
-    if (!name || name->empty()) return true;  // a deleted entry: nothing to write
-    const std::string fileName = LocalFileName(*name);
-    VoFILE* handle = AddPack->Vofopen(*name);
-    if (!handle) return false;
-    const TEntryHandle closer(*AddPack, handle);
-    TReplacementFile file(dir + fileName);
-    if (!file.IsOpen() || !CopyEntryToFile(file.Stream(), handle)) return false;
-    uint64_t fileTime = 0;
-    return AddPack->VoGetFileTime(handle, &fileTime) && file.Commit(fileTime);
-}
-
-bool TMainForm::CopyEntryToFile(TStream& file, VoFILE* handle) {
-    const std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kCopyBlockSize]);
-    if (!block) return false;
-    for (int64_t remaining = AddPack->Vofsize(handle); remaining > 0;) {
-        const int64_t count = std::min(remaining, kCopyBlockSize);
-        if (AddPack->Vofread(block.get(), static_cast<size_t>(count), 1, handle) != 1) return false;
-        if (file.Write(block.get(), count) != count) return false;
-        remaining -= count;
+bool TMainForm::StageEntry(TUpdateTransaction& update, const TPlannedEntry& entry) {
+    const std::string shown = ShownName(entry.Name);
+    std::string outcome;
+    uint16_t crc = kCrcStart;
+    const TCrcCheck crcCheck;
+    if (!AddPack->VerifyFileCrc(entry.Index)) {
+        outcome = shown + ": its stored bytes are damaged (CRC mismatch, or they lie outside the pack)";
+    } else if (TReplaceFile* file = update.Stage(entry.FileName); !file) {
+        outcome = update.Error();
+    } else {
+        const TDecodeFault fault = DecodeEntry(
+            *AddPack, entry.Name,
+            [&](const uint8_t* data, int64_t count) {
+                crc = crcCheck.UpDateCrc(crc, data, count);
+                FBytesDone += count;
+                SetBar(CodecProgress(FBytesDone, FBytesTotal));
+                return file->Write(data, count);
+            },
+            nullptr);
+        if (fault == TDecodeFault::SinkFailed) {
+            outcome = file->Target() + ": " + file->Error();
+        } else if (fault != TDecodeFault::None) {
+            outcome = shown + ": " + DecodeFaultText(fault);
+        } else if (!file->Finish(entry.FileTime)) {
+            outcome = file->Target() + ": " + file->Error();
+        } else {
+            CountFileOperation();
+            update.Staged(*file);
+        }
     }
-    return true;
+    if (Settings.Log)
+        Settings.Log->Line("file " + entry.FileName + " size " + std::to_string(entry.Size) + " crc " + Hex16(crc) +
+                           " time " + LogTime(entry.FileTime) + (outcome.empty() ? " ok" : " failed"));
+    if (!outcome.empty()) TellCause(outcome + "; nothing was changed");
+    return outcome.empty();
 }
 
 std::unique_ptr<TStream> TMainForm::OpenResourceStream(std::string_view name) {
     return std::make_unique<TResourceStream>(name);
 }
 
-void TMainForm::StartSetup(const std::string& path, const std::vector<std::string>& arguments) {
-    StartSetupProgram(path, arguments);  // a failed start goes unreported
+bool TMainForm::StartSetup(const std::string& path, const std::vector<std::string>& arguments) {
+    return StartSetupProgram(path, arguments);
 }
 
 }  // namespace vorlane

@@ -3,25 +3,33 @@
 // The window asks whether to install. Yes (YesBitBtnClick) reads the install
 // directory from the registry (GetInstallDir), writes every entry of the pack
 // that the program carries as its resource "TARVOLENNETPACK" into that
-// directory with the entry's stored last-write time (ExtractPack,
-// CopyEntryToFile), starts the game's setup program "Setup.exe /s" there and
-// closes; on failure it shows "アップデートに失敗しました。" (caption
-// "Update") instead of starting anything. No (NoBitBtnClick) closes at once.
+// directory with the entry's stored last-write time (ExtractPack), starts the
+// game's setup program "Setup.exe /s" there and closes; on failure it shows
+// "アップデートに失敗しました。" (caption "Update") instead of starting
+// anything. No (NoBitBtnClick) closes at once.
 //
-// Writing is safe: every entry goes to a temporary file in the install
-// directory that replaces a file of the entry's name only once it is complete
-// and has its time, so a failed update leaves each file either as it was or
-// fully written. Entry names are code page 932 and become UTF-8 file names; a
-// name that could leave the directory fails the update before anything is
-// written for it.
+// The update is one transaction (installer/update_transaction.h): every entry
+// is decoded straight into a staged file beside its target (memory does not
+// grow with an entry's size, and the bar moves by bytes written), and only
+// when all of them are staged and checked are they swapped in, so a failed or
+// interrupted update leaves the game wholly old or wholly new. Entry names
+// are code page 932 and become UTF-8 file names; a name that could leave the
+// directory, or two that differ only in case, fail the update before
+// anything is written.
+//
+// The cause of a failure (a folder in the way, a missing folder, a file that
+// cannot be replaced, with the system's reason) goes to the diagnostics
+// stream and the log; the message boxes stay as they are.
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "installer/update_log.h"
 #include "pack/vopack.h"
 #include "platform/component.h"
 #include "platform/stream.h"
@@ -35,8 +43,17 @@ constexpr std::string_view kInstallDirValue = "INSTDIR";
 constexpr std::string_view kSetupProgram = "Setup.exe";
 constexpr std::string_view kSetupSwitch = "/s";
 constexpr char kPathDelimiter = '/';
-// The copy moves an entry in blocks of this many bytes.
-constexpr int64_t kCopyBlockSize = 0x80000;
+
+class TUpdateTransaction;
+struct TPlannedEntry;
+
+// How a run updates, from the command line.
+struct TUpdateSettings {
+    std::string Target;           // non-empty: the install directory instead of INSTDIR
+    bool NoSetup = false;         // do not start the setup program
+    TUpdateLog* Log = nullptr;    // where the log goes; null: no log
+    std::ostream* Diagnostics = nullptr;  // where causes are told; null: standard error
+};
 
 class TMainForm : public TComponent {
 public:
@@ -54,37 +71,41 @@ public:
     void YesBitBtnClick(TComponent* sender);
     void NoBitBtnClick(TComponent* sender);
 
-    // INSTDIR under HKEY_CURRENT_USER\Software\Brackenfold\Tarvolen, ending in
-    // "/"; empty when the key or value is missing or the value is not a string.
+    // The target of the settings, else INSTDIR under
+    // HKEY_CURRENT_USER\Software\Brackenfold\Tarvolen; ending in "/"; empty
+    // when the key or value is missing or the value is not a string.
     std::string GetInstallDir();
-    // Writes every entry of the pack in resource resourceName into dir (empty
-    // or ending in "/"), advancing PackProgressBar once per entry. True when
-    // every entry was written. Errors are shown with the standard exception
-    // display and give false; a file that cannot be created, an entry that
-    // cannot be opened or copied give false without a message.
+    // Updates dir (empty or ending in "/") with every entry of the pack in
+    // resource resourceName, as one transaction, after finishing or undoing
+    // an interrupted update found there. True when every entry is in place.
+    // Errors of the pack and the names are shown with the standard exception
+    // display and give false; failures of the files give false, their cause
+    // told on the diagnostics stream and in the log.
     bool ExtractPack(const std::string& dir, std::string_view resourceName);
-    // Copies the decoded bytes of an open entry of AddPack to file in blocks
-    // of kCopyBlockSize. False when the block cannot be had, a read delivers
-    // less than asked or a write takes less than given.
-    bool CopyEntryToFile(TStream& file, VoFILE* handle);
 
+    TUpdateSettings Settings;
     TVoPack* AddPack;  // owned by the form
 
 protected:
     // The pack resource as a stream (TResourceStream); null when no stream
     // can be had. May throw the resource layer's EResNotFound.
     virtual std::unique_ptr<TStream> OpenResourceStream(std::string_view name);
-    // Starts the setup program (StartProcess).
-    virtual void StartSetup(const std::string& path, const std::vector<std::string>& arguments);
+    // Starts the setup program (StartProcess); false when it cannot be started.
+    virtual bool StartSetup(const std::string& path, const std::vector<std::string>& arguments);
 
 private:
-    // Writes entry index into dir. False as ExtractPack's silent failures;
-    // throws for an unsafe name.
-    bool ExtractEntry(const std::string& dir, int32_t index);
+    // Decodes one entry into a staged file of update. False after telling why.
+    bool StageEntry(TUpdateTransaction& update, const TPlannedEntry& entry);
+    // Tells the cause of a failure on the diagnostics stream and in the log.
+    void TellCause(const std::string& cause);
+    void SetBar(int percent);
 
     TFormView& FView;
     std::unique_ptr<TStream> FPackStream;  // lent to AddPack while a pack is open
     bool FUpdateFailed = false;
+    int64_t FBytesDone = 0;   // of the update in progress
+    int64_t FBytesTotal = 0;
+    int FBarPosition = -1;
 };
 
 // The one main window while the program runs.

@@ -8,83 +8,134 @@ namespace vorlane {
 
 namespace {
 
-// The value of "--name=VALUE", or of "--name VALUE" taken from the next
-// argument (advancing at) unless optional and that argument starts with "-"
-// or there is none. nullopt when argument is not this option or a required
-// value is missing (error says so then).
-std::optional<std::string> OptionValue(const std::vector<std::string_view>& arguments, size_t& at,
-                                       std::string_view name, bool optional, std::string& error) {
-    const std::string_view argument = arguments[at];
-    if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=')
-        return std::string(argument.substr(name.size() + 1));
-    if (argument != name) return std::nullopt;
-    if (at + 1 < arguments.size() && !(optional && arguments[at + 1].starts_with("-")))
-        return std::string(arguments[++at]);
-    if (!optional) error = std::string(name) + " needs a value";
-    return optional ? std::optional<std::string>(std::string()) : std::nullopt;
+// Switches without a value, one row each.
+struct TSwitch {
+    std::string_view Name;
+    void (*Apply)(TInstallerOptions&);
+};
+constexpr TSwitch kSwitches[] = {
+    {"--console", [](TInstallerOptions& o) { o.Console = true; }},
+    {"--yes", [](TInstallerOptions& o) { o.AnswerYes = true; }},
+    {"--no-setup", [](TInstallerOptions& o) { o.NoSetup = true; }},
+    {"--recover", [](TInstallerOptions& o) { o.Action = TInstallerAction::Recover; }},
+    {"--list", [](TInstallerOptions& o) { o.Action = TInstallerAction::List; }},
+    {"--check", [](TInstallerOptions& o) { o.Action = TInstallerAction::Check; }},
+    {"--help", [](TInstallerOptions& o) { o.Status = TParseStatus::Help; }},
+    {"-h", [](TInstallerOptions& o) { o.Status = TParseStatus::Help; }},
+    {"--version", [](TInstallerOptions& o) { o.Status = TParseStatus::Version; }},
+    {"-V", [](TInstallerOptions& o) { o.Status = TParseStatus::Version; }},
+};
+
+// Options with a value ("--name VALUE" or "--name=VALUE"), one row each.
+struct TValueOption {
+    std::string_view Name;
+    std::string TInstallerOptions::*Field;
+};
+constexpr TValueOption kValueOptions[] = {
+    {"--target", &TInstallerOptions::Target},
+    {"--log", &TInstallerOptions::LogFile},
+    {"--wine", &TInstallerOptions::WineProgram},
+};
+
+constexpr std::string_view kWinePrefix = "--wine-prefix";
+
+// --wine-prefix, --wine-prefix=DIR, or --wine-prefix DIR when the next
+// argument does not start with "-"; false for any other argument.
+bool TakeWinePrefix(const std::vector<std::string_view>& arguments, size_t& i, TInstallerOptions& options) {
+    const std::string_view argument = arguments[i];
+    if (argument.starts_with(kWinePrefix) && argument.substr(kWinePrefix.size()).starts_with('='))
+        options.WinePrefix = argument.substr(kWinePrefix.size() + 1);
+    else if (argument != kWinePrefix)
+        return false;
+    else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("-"))
+        options.WinePrefix = arguments[++i];
+    options.InWinePrefix = true;
+    return true;
+}
+
+bool IsAction(std::string_view argument) {
+    return argument == "--recover" || argument == "--list" || argument == "--check";
+}
+
+TInstallerOptions Refuse(TInstallerOptions options, std::string error) {
+    options.Status = TParseStatus::Error;
+    options.Error = std::move(error);
+    return options;
 }
 
 }  // namespace
 
 TInstallerOptions ParseInstallerOptions(const std::vector<std::string_view>& arguments) {
     TInstallerOptions options;
-    for (size_t at = 0; at < arguments.size(); ++at) {
-        const std::string_view argument = arguments[at];
-        if (auto prefix = OptionValue(arguments, at, "--wine-prefix", true, options.Error)) {
-            options.InWinePrefix = true;
-            options.WinePrefix = std::move(*prefix);
-        } else if (auto wine = OptionValue(arguments, at, "--wine", false, options.Error)) {
-            options.WineProgram = std::move(*wine);
-        } else if (!options.Error.empty()) {
-            options.Status = TParseStatus::Error;
-            return options;
-        } else if (argument == "--no-setup") {
-            options.NoSetup = true;
-        } else if (argument == "--console") {
-            options.Console = true;
-        } else if (argument == "--yes") {
-            options.AnswerYes = true;
-        } else if (argument == "--help" || argument == "-h") {
-            options.Status = TParseStatus::Help;
-        } else if (argument == "--version" || argument == "-V") {
-            options.Status = TParseStatus::Version;
-        } else {
-            options.Status = TParseStatus::Error;
-            options.Error = "unknown argument: " + std::string(argument);
-            return options;
+    std::optional<std::string_view> action;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (TakeWinePrefix(arguments, i, options)) continue;
+        bool known = false;
+        for (const TSwitch& s : kSwitches) {
+            if (argument != s.Name) continue;
+            if (IsAction(argument)) {
+                if (action && *action != argument)
+                    return Refuse(options, std::string(*action) + " and " + std::string(argument) + " exclude each other");
+                action = argument;
+            }
+            s.Apply(options);
+            known = true;
         }
+        for (const TValueOption& v : kValueOptions) {
+            if (argument == v.Name) {
+                if (i + 1 >= arguments.size()) return Refuse(options, std::string(v.Name) + " needs a value");
+                options.*v.Field = std::string(arguments[++i]);
+            } else if (argument.starts_with(v.Name) && argument.substr(v.Name.size()).starts_with('=')) {
+                options.*v.Field = std::string(argument.substr(v.Name.size() + 1));
+            } else {
+                continue;
+            }
+            if ((options.*v.Field).empty()) return Refuse(options, std::string(v.Name) + " needs a value");
+            known = true;
+        }
+        if (!known) return Refuse(options, "unknown argument: " + std::string(argument));
     }
-    if (!options.WineProgram.empty() && !options.InWinePrefix) {
-        options.Status = TParseStatus::Error;
-        options.Error = "--wine is only for --wine-prefix";
-    }
+    if (!options.WineProgram.empty() && !options.InWinePrefix) return Refuse(options, "--wine is only for --wine-prefix");
+    if (!options.Target.empty() && options.InWinePrefix) return Refuse(options, "--target and --wine-prefix exclude each other");
     return options;
 }
 
 std::string_view InstallerUsage() {
-    return "usage: tarvolen-update [--console] [--yes] [--wine-prefix [DIR]] [--wine PROGRAM]\n"
-           "                       [--no-setup] [--help] [--version]\n"
+    return "usage: tarvolen-update [--console] [--yes] [--target DIR | --wine-prefix [DIR]]\n"
+           "                       [--wine PROGRAM] [--no-setup] [--log FILE]\n"
+           "                       [--recover | --list | --check] [--help] [--version]\n"
            "\n"
            "Installs Tarvolen RudazuriZezezar into the game's install directory (registry\n"
            "value INSTDIR under HKEY_CURRENT_USER\\Software\\Brackenfold\\Tarvolen, read from\n"
            "$VORLANE_HKCU or ${XDG_CONFIG_HOME:-$HOME/.config}/vorlane/hkcu.reg), then starts\n"
-           "Setup.exe /s there.\n"
+           "Setup.exe /s there. The update is all or nothing: if it fails, or the program\n"
+           "is stopped, the game keeps its old files (an interrupted update is finished or\n"
+           "undone by the next run).\n"
            "\n"
-           "  --console  ask on the terminal even where a window could be shown\n"
-           "             (the terminal is used anyway when no display can be opened)\n"
-           "  --yes      answer Yes without asking (unattended, on the terminal)\n"
+           "  --console      ask on the terminal even where a window could be shown\n"
+           "                 (the terminal is used anyway when no display can be opened)\n"
+           "  --yes          answer Yes without asking (unattended, on the terminal)\n"
+           "  --target DIR   install into DIR instead of the registry's INSTDIR\n"
            "  --wine-prefix [DIR]\n"
-           "             update the Windows game inside the Wine or Proton prefix DIR\n"
-           "             (default $WINEPREFIX, else ~/.wine): INSTDIR from DIR/user.reg,\n"
-           "             the setup started through wine in that prefix\n"
-           "  --wine PROGRAM\n"
-           "             the wine that starts the setup (default: wine from PATH)\n"
-           "  --no-setup do not start Setup.exe\n"
-           "  --help     show this text\n"
-           "  --version  show the program's version\n"
+           "                 update the Windows game inside the Wine or Proton prefix DIR\n"
+           "                 (default $WINEPREFIX, else ~/.wine): INSTDIR from DIR/user.reg,\n"
+           "                 the setup started through wine in that prefix\n"
+           "  --wine PROGRAM the wine that starts the setup (default: wine from PATH)\n"
+           "  --no-setup     do not start Setup.exe after the update\n"
+           "  --log FILE     append a log of the update to FILE\n"
+           "  --recover      only finish or undo an interrupted update, then exit\n"
+           "  --list         print the entries of the carried pack (name, size, time)\n"
+           "  --check        verify the carried pack and every entry's CRC\n"
+           "  --help         show this text\n"
+           "  --version      show the program's version\n"
            "\n"
-           "Exit status: 0 when installed or declined, 1 when the update failed,\n"
-           "2 for a bad command line.\n";
+           "Exit status: 0 when installed or declined (also when Setup.exe could not be\n"
+           "started: that is reported, the update stands), 1 when the update failed and\n"
+           "the game was left as it was, 2 for a bad command line. --recover: 0 when\n"
+           "there was nothing to do or the interrupted update was finished or undone,\n"
+           "1 when the journal was refused or could not be followed. --check: 0 when\n"
+           "the pack and every entry are sound, 1 otherwise.\n";
 }
 
 std::string InstallerVersion() { return "tarvolen-update " + std::string(kVersion) + "\n"; }

@@ -1,19 +1,26 @@
 // The installer's command line.
 //
-//   tarvolen-update [--console] [--yes] [--wine-prefix [DIR]] [--wine PROGRAM]
-//                   [--no-setup] [--help] [--version]
+//   tarvolen-update [--console] [--yes] [--target DIR | --wine-prefix [DIR]]
+//                   [--wine PROGRAM] [--no-setup] [--log FILE]
+//                   [--recover | --list | --check] [--help] [--version]
 //
 // --console   the console dialogue even where a display could be opened
 // --yes       answer Yes without asking (unattended; implies --console)
+// --target    install into DIR instead of the registry's INSTDIR
 // --wine-prefix [DIR]  install into the Wine or Proton prefix DIR (without a
 //             value: the program entry's default, $WINEPREFIX or ~/.wine);
 //             also --wine-prefix=DIR. A following argument is taken as DIR
 //             unless it starts with "-".
-// --wine PROGRAM  the wine program that starts the setup in the prefix (also
-//             --wine=PROGRAM); only with --wine-prefix
-// --no-setup  do not start the setup program
+// --wine PROGRAM  the wine program that starts the setup in the prefix;
+//             only with --wine-prefix
+// --no-setup  do not start the setup program after the update
+// --log       append a log of the update to FILE
+// --recover   only finish or undo an interrupted update, then exit
+// --list      print the entries of the carried pack, install nothing
+// --check     verify the carried pack and every entry, install nothing
 // --help      print the usage and exit
 // --version   print the program's name and version and exit
+// Options taking a value accept it as the next argument or after "=".
 #pragma once
 
 #include <string>
@@ -24,15 +31,21 @@ namespace vorlane {
 
 enum class TParseStatus { Run, Help, Version, Error };
 
+// What a run does besides the usual update.
+enum class TInstallerAction { Update, Recover, List, Check };
+
 struct TInstallerOptions {
     TParseStatus Status = TParseStatus::Run;
+    TInstallerAction Action = TInstallerAction::Update;
     bool Console = false;
     bool AnswerYes = false;
+    bool NoSetup = false;
+    std::string Target;  // empty: the registry's INSTDIR
     bool InWinePrefix = false;
     std::string WinePrefix;   // empty: the default prefix
     std::string WineProgram;  // empty: "wine" from PATH
-    bool NoSetup = false;
-    std::string Error;  // for Status Error: what was wrong
+    std::string LogFile; // empty: no log
+    std::string Error;   // for Status Error: what was wrong
 };
 
 // Parses the arguments after the program name.

@@ -11,7 +11,10 @@
 // touching it. EndPack writes only a pack whose in-memory state was changed.
 //
 // Failure: operations report by their result (false, nullopt, null, 0, -1)
-// and never throw; stream errors are absorbed. Messages shown: a CRC mismatch
+// and never throw; stream errors are absorbed. Every failing load, open,
+// create, add, copy, delete and end leaves a readable reason in
+// GetLastError() (in English, without the pack's path: the caller knows it
+// and decides what to print). Messages shown: a CRC mismatch
 // ("Packﾌｧｲﾙが壊れています。", caption "CRCｴﾗｰ", stop icon, through
 // Application().MessageBox) on load under cmPackAll and on an entry open
 // under cmEachFile; AddFile's failures, through Application().ShowException.
@@ -30,6 +33,7 @@
 #include <vector>
 
 #include "pack/crc.h"
+#include "pack/name_index.h"
 #include "pack/pack_format.h"
 #include "pack/vofile.h"
 #include "platform/component.h"
@@ -91,6 +95,10 @@ public:
     // OpenPack(path), its result dropped.
     void SetPackName(const std::string& path);
     bool GetPackOpen() const { return FStream != nullptr; }
+    // Why the last failing operation failed ("pack CRC mismatch: stored
+    // 0x1234, computed 0x5678", "no such entry", ...). Operations that
+    // succeed leave it as it is: read it only right after a failure.
+    const std::string& GetLastError() const { return FLastError; }
 
     // --- Queries ----------------------------------------------------------
     // Each needs an open pack and 0 <= index < GetFileNum(); otherwise it
@@ -112,6 +120,14 @@ public:
     // entry, a deleted one, or IsCrc 0. False when the stored bytes do not lie
     // inside the data area or cannot be read. Moves the stream position.
     bool VerifyFileCrc(int32_t index);
+    // Recomputes the pack CRC over header, data area and table as they lie in
+    // the stream and compares it with the two bytes after the table, in any
+    // CrcMode, showing nothing. True for a pack loaded from a version without
+    // a pack CRC (0x0100, 0x0200). False, with the reason in GetLastError(),
+    // when no pack is open, the pack was changed since it was loaded (its
+    // table on disk is not the one in memory), the CRC differs or is cut off,
+    // or the stream cannot be read. Moves the stream position.
+    bool VerifyPackCrc();
     // Index of the first entry whose name equals name with single-byte
     // letters compared without case (code page 932 double-byte characters
     // compared exactly); -1 when none, no pack is open, or name is longer than
@@ -291,12 +307,19 @@ private:
 
     enum class TLoadOutcome { Loaded, Refused, CrcMismatch };
 
+    // Records reason as the last failure; false, for `return Fail(...)`.
+    bool Fail(std::string reason);
+    TLoadOutcome Refuse(std::string reason);
+
     // Reads header and table from FStream (both loads): on success the pack is
     // open with Version 0x0301 and FModified false. Shows the CRC message on a
     // pack-CRC mismatch under cmPackAll. On failure FTable is empty and the
     // caller drops FStream.
     bool LoadMain();
     TLoadOutcome ReadPackStructure();
+    // Compares the CRC of the first tableEnd bytes with the two stored after
+    // them: Loaded, CrcMismatch or Refused (unreadable), with the reason.
+    TLoadOutcome CheckPackCrc(int64_t tableEnd);
     // Writes header, table and pack CRC of a changed pack. Never throws.
     bool WritePackEnd();
     // The pack CRC of the first total bytes of FStream, read from 0 in 1 MiB
@@ -343,8 +366,10 @@ private:
     // appends record; DataSize and FileNum grow. False when the fill could
     // not be written (nothing recorded then).
     bool AppendEntry(TVoFileTable3 record, int64_t storedBytes);
+    // Blanks the name of the live entry at index (its record and bytes stay).
+    void BlankEntry(int32_t index);
     // AddFile without the exception boundary: throws Exception with the text
-    // to show.
+    // to show (its own refusals also carry the reason for GetLastError).
     void AddFileOrThrow(std::string_view name, const std::string& path, int32_t method, bool keepSmaller);
 
     bool FReadOnly = true;
@@ -353,7 +378,10 @@ private:
     std::unique_ptr<TStream> FOwnedStream;    // FStream when the pack opened it itself
     TVoPackHeader FHeader;                    // as it will be written back
     std::vector<TVoFileTable3> FTable;        // FHeader.FileNum records while open
+    TNameIndex FNameIndex;                    // FTable's names, for CheckFileName
     bool FModified = false;                   // EndPack must write the pack back
+    bool FHasPackCrc = false;                 // the pack as loaded ends in a pack CRC
+    std::string FLastError;                   // GetLastError
     int32_t FProgress = 0;
     TProgressEvent FOnProgress;
     std::string FPackName;

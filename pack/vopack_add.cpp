@@ -10,6 +10,7 @@
 //   5. only now the record joins FTable and DataSize and FileNum grow.
 // A failure in step 4 leaves the in-memory pack as it was but the table on
 // disk overwritten, so the pack is marked changed for EndPack to rewrite it.
+#include <algorithm>
 #include <cassert>
 #include <climits>
 #include <exception>
@@ -31,9 +32,31 @@ constexpr int64_t kDataAlignment = 16;
 
 int64_t PaddedSize(int64_t stored) { return (stored + kDataAlignment - 1) / kDataAlignment * kDataAlignment; }
 
-[[noreturn]] void Fail(const std::string& text) { throw Exception(text); }
+// A failure of AddFile: the text shown to the user, and the reason
+// GetLastError gives.
+class EAddFailure : public Exception {
+public:
+    EAddFailure(const std::string& shown, std::string reason) : Exception(shown), FReason(std::move(reason)) {}
+    const std::string& Reason() const { return FReason; }
 
-[[noreturn]] void FailWrite() { Fail("パックファイルに書き込めません。"); }
+private:
+    std::string FReason;
+};
+
+[[noreturn]] void Throw(const std::string& shown, std::string reason) { throw EAddFailure(shown, std::move(reason)); }
+
+[[noreturn]] void ThrowWrite(std::string reason = "cannot write to the pack") {
+    Throw("パックファイルに書き込めません。", std::move(reason));
+}
+
+// Why name (whose stored form is stored) cannot be added.
+std::string NameProblem(std::string_view name, const std::string& stored) {
+    if (name.empty()) return "empty entry name";
+    if (name.size() > static_cast<size_t>(kMaxNameLength))
+        return "entry name longer than " + std::to_string(kMaxNameLength) + " bytes";
+    if (stored != name) return "an entry of that name (or of its stored form " + stored + ") is in the pack already";
+    return "an entry of that name is in the pack already";
+}
 
 // Deletes the temporary file when the addition ends, however it ends.
 class TTempFileGuard {
@@ -67,7 +90,9 @@ bool TVoPack::ReserveEntry(int64_t storedBytes) {
     const int64_t end = kHeaderSize + int64_t{FHeader.DataSize} + PaddedSize(storedBytes) +
                         (int64_t{FHeader.FileNum} + 1) * kRecordSize + kPackCrcSize;
     if (storedBytes < 0 || end > INT32_MAX) return false;
-    FTable.reserve(FTable.size() + 1);
+    // Doubling: growing by one record per entry made adding n entries copy
+    // the table n times.
+    if (FTable.size() == FTable.capacity()) FTable.reserve(std::max<size_t>(16, FTable.size() * 2));
     return true;
 }
 
@@ -76,6 +101,7 @@ bool TVoPack::AppendEntry(TVoFileTable3 record, int64_t storedBytes) {
     static constexpr uint8_t kZeros[kDataAlignment] = {};
     const int64_t padded = PaddedSize(storedBytes);
     if (padded > storedBytes && !StreamWrite(*FStream, kZeros, padded - storedBytes, FTransferred)) return false;
+    FNameIndex.Append(FHeader.FileNum, record);  // may throw; then nothing is recorded
     FTable.push_back(record);
     FHeader.DataSize = static_cast<int32_t>(FHeader.DataSize + padded);
     ++FHeader.FileNum;
@@ -88,34 +114,41 @@ bool TVoPack::AddFile(std::string_view name, const std::string& path, bool compr
 }
 
 bool TVoPack::AddFile(std::string_view name, const std::string& path, int32_t method, bool keepSmaller) {
-    if (FReadOnly || !GetPackOpen()) return false;
+    if (FReadOnly || !GetPackOpen()) return Fail("no pack open for writing");
     try {
         AddFileOrThrow(name.substr(0, name.find('\0')), path, method, keepSmaller);
         return true;
-    } catch (const std::exception& e) {
+    } catch (const EAddFailure& e) {
+        FLastError = e.Reason();
         Application().ShowException(e);
-        return false;
+    } catch (const std::exception& e) {
+        FLastError = e.what();
+        Application().ShowException(e);
     }
+    return false;
 }
 
 void TVoPack::AddFileOrThrow(std::string_view name, const std::string& path, int32_t method, bool keepSmaller) {
     TVoFileTable3 record;
     MakeFTName(record, name);
     if (!IsFreeName(name, record))
-        Fail("ファイル名" + Cp932ToUtf8(name).value_or(std::string(name)) + "が不正です。");
+        Throw("ファイル名" + Cp932ToUtf8(name).value_or(std::string(name)) + "が不正です。",
+              NameProblem(name, ComposeFTName(record)));
 
     std::unique_ptr<TStream> source;
     int64_t sourceSize = 0;
     std::optional<uint64_t> fileTime;  // set once the source is open and known
+    std::string openProblem = "cannot open " + path;
     try {
         source = std::make_unique<TFileStream>(path, fmOpenRead | fmShareDenyWrite);
         sourceSize = source->GetSize();
         fileTime = GetFileLastWriteTime(path);
-    } catch (const EStreamError&) {
+    } catch (const EStreamError& e) {
         // reported below, as every other way of not opening the source
+        openProblem = e.what();
     }
-    if (!fileTime) Fail("ファイル" + path + "が開けません。");
-    if (sourceSize > INT32_MAX) FailWrite();
+    if (!fileTime) Throw("ファイル" + path + "が開けません。", openProblem);
+    if (sourceSize > INT32_MAX) ThrowWrite("the pack would pass 2 GiB");
     const auto size = static_cast<int32_t>(sourceSize);
     if (size == 0) method = 0;
 
@@ -125,12 +158,13 @@ void TVoPack::AddFileOrThrow(std::string_view name, const std::string& path, int
     std::unique_ptr<TTempFileGuard> temp;
     if (method == 1 || method == 2) {
         std::optional<TTempFile> made = MakeTempFile();
-        if (!made) Fail("テンポラリファイルが作れません。");
+        if (!made) Throw("テンポラリファイルが作れません。", "no free temporary file name");
         temp = std::make_unique<TTempFileGuard>(std::move(*made));
-        if (!temp->Stream()) Fail("ファイル" + temp->Path() + "が開けません。");
+        if (!temp->Stream())
+            Throw("ファイル" + temp->Path() + "が開けません。", "cannot create the temporary file " + temp->Path());
         const int32_t encoded = FileEncode(*temp->Stream(), *source, size, method - 1);
         if (!keepSmaller || (encoded > 0 && encoded < size)) {
-            if (encoded == 0) Fail("ファイル" + path + "の圧縮に失敗しました。");
+            if (encoded == 0) Throw("ファイル" + path + "の圧縮に失敗しました。", "the encoder failed on " + path);
             source.reset();
             temp->Stream()->Seek(0, soBeginning);
             from = temp->Stream();
@@ -148,20 +182,21 @@ void TVoPack::AddFileOrThrow(std::string_view name, const std::string& path, int
     record.Comp = static_cast<int8_t>(static_cast<uint8_t>(method));
     record.IsCrc = 1;
     record.FileTime = *fileTime;
-    if (!ReserveEntry(storedSize)) FailWrite();
+    if (!ReserveEntry(storedSize)) ThrowWrite("the pack would pass 2 GiB");
 
     // From here on bytes go over the table on disk.
     FModified = true;
     try {
         FStream->Seek(kHeaderSize + int64_t{FHeader.DataSize}, soBeginning);
-    } catch (const EStreamError&) {
-        FailWrite();
+    } catch (const EStreamError& e) {
+        ThrowWrite(std::string("cannot write to the pack: ") + e.what());
     }
     const TCopyResult copy = FileCopy(*FStream, *from, storedSize, method == 3);
-    if (copy.Status == TCopyStatus::ShortRead) Fail("ファイル" + fromPath + "が読めません。");
-    if (copy.Status != TCopyStatus::Done) FailWrite();
+    if (copy.Status == TCopyStatus::ShortRead)
+        Throw("ファイル" + fromPath + "が読めません。", fromPath + " ended early while it was copied");
+    if (copy.Status != TCopyStatus::Done) ThrowWrite();
     record.Crc = copy.Crc;
-    if (!AppendEntry(record, storedSize)) FailWrite();
+    if (!AppendEntry(record, storedSize)) ThrowWrite();
 }
 
 }  // namespace vorlane

@@ -40,13 +40,13 @@ TCopyResult TVoPack::PackCopy(TStream& dest, TVoPack& source, VoFILE* handle, in
 }
 
 bool TVoPack::AddPack(std::string_view name, TVoPack& source, std::string_view sourceName) {
-    if (FReadOnly || !GetPackOpen()) return false;
+    if (FReadOnly || !GetPackOpen()) return Fail("no pack open for writing");
     name = name.substr(0, name.find('\0'));
     TVoFileTable3 record;
     MakeFTName(record, name);
-    if (!IsFreeName(name, record)) return false;
+    if (!IsFreeName(name, record)) return Fail("bad entry name: empty, too long or in the pack already");
     VoFILE* const handle = source.VofopenComp(sourceName, false);
-    if (!handle) return false;
+    if (!handle) return Fail("source entry: " + source.GetLastError());
     const THandleCloser closer{source, handle};
 
     record.Offset = FHeader.DataSize;
@@ -54,32 +54,39 @@ bool TVoPack::AddPack(std::string_view name, TVoPack& source, std::string_view s
     record.DSize = source.Vodsize(handle);
     record.Comp = static_cast<int8_t>(static_cast<uint8_t>(source.VoIsComp(handle)));
     record.IsCrc = 1;
-    if (!source.VoGetFileTime(handle, &record.FileTime)) return false;
+    if (!source.VoGetFileTime(handle, &record.FileTime)) return Fail("source entry: no longer in its table");
     try {
-        if (!ReserveEntry(record.DSize)) return false;
+        if (!ReserveEntry(record.DSize)) return Fail("the pack would pass 2 GiB");
         source.Vofseek(handle, 0, soBeginning);
         // From here on bytes go over the table on disk.
         FModified = true;
         FStream->Seek(kHeaderSize + int64_t{FHeader.DataSize}, soBeginning);
         const TCopyResult copy = PackCopy(*FStream, source, handle, record.DSize);
-        if (copy.Status != TCopyStatus::Done) return false;
+        if (copy.Status == TCopyStatus::ShortRead) return Fail("source entry: its stored bytes cannot be read");
+        if (copy.Status == TCopyStatus::NoMemory) return Fail("out of memory for the copy block");
+        if (copy.Status != TCopyStatus::Done) return Fail("cannot write to the pack");
         record.Crc = copy.Crc;
         FStream->Seek(kHeaderSize + int64_t{FHeader.DataSize} + record.DSize, soBeginning);
-        return AppendEntry(record, record.DSize);
-    } catch (const std::exception&) {
-        return false;
+        return AppendEntry(record, record.DSize) || Fail("cannot write to the pack");
+    } catch (const std::exception& e) {
+        return Fail(std::string("cannot write to the pack: ") + e.what());
     }
 }
 
 bool TVoPack::DelFile(std::string_view name) {
-    if (FReadOnly || !GetPackOpen()) return false;
+    if (FReadOnly || !GetPackOpen()) return Fail("no pack open for writing");
     const int32_t index = CheckFileName(name);
-    if (index < 0 || IsDeleted(FTable[static_cast<size_t>(index)])) return false;
-    TVoFileTable3& record = FTable[static_cast<size_t>(index)];
+    if (index < 0 || IsDeleted(FTable[static_cast<size_t>(index)])) return Fail("no such entry");
+    BlankEntry(index);
+    return true;
+}
+
+void TVoPack::BlankEntry(int32_t index) {
+    TVoFileTable3& record = FTable.at(static_cast<size_t>(index));
+    FNameIndex.Remove(index, ComposeFTName(record));
     record.Name.fill(0);
     record.Ext.fill(0);
     FModified = true;
-    return true;
 }
 
 }  // namespace vorlane

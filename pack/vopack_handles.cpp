@@ -39,11 +39,20 @@ const TVoFileTable3* TVoPack::OpenableEntry(int32_t index, bool decode) const {
 }
 
 VoFILE* TVoPack::VofopenComp(std::string_view name, bool decode) {
-    if (!GetPackOpen()) return nullptr;
+    if (!GetPackOpen()) {
+        Fail("no pack open");
+        return nullptr;
+    }
     const int32_t index = CheckFileName(name);
     const TVoFileTable3* record = OpenableEntry(index, decode);
-    if (!record) return nullptr;
+    if (!record) {
+        const TVoFileTable3* found = TableEntry(index);
+        Fail(!found || IsDeleted(*found) ? "no such entry"
+                                         : "damaged entry record: its bytes do not lie inside the data area");
+        return nullptr;
+    }
     if (FCrcMode == cmEachFile && record->IsCrc != 0 && !StoredCrcMatches(*record)) {
+        Fail("entry CRC mismatch");
         ShowCrcError();
         return nullptr;
     }
@@ -56,11 +65,15 @@ VoFILE* TVoPack::VofopenComp(std::string_view name, bool decode) {
         handle->Comp = record->Comp;
         if (DecodesToMemory(handle->Comp, decode)) {
             handle->Memory = DecodeEntry(*record, handle->Comp);
-            if (!handle->Memory) return nullptr;
+            if (!handle->Memory) {
+                Fail("the entry cannot be decoded to its size");
+                return nullptr;
+            }
         }
         return handle.release();
-    } catch (const std::exception&) {
-        return nullptr;  // no memory for the handle
+    } catch (const std::exception& e) {
+        Fail(std::string("cannot open the entry: ") + e.what());
+        return nullptr;
     }
 }
 
@@ -159,14 +172,20 @@ std::unique_ptr<TMemoryStream> TVoPack::VoMakeStream(std::string_view name) {
     if (handle->Memory) return std::move(handle->Memory);  // already at position 0
     // Read in place: the whole entry must lie below the read limit, which
     // also bounds the memory taken here by the data area.
-    if (handle->Size > ReadLimit(*handle)) return nullptr;
+    if (handle->Size > ReadLimit(*handle)) {
+        Fail("damaged entry record: its size passes its stored bytes");
+        return nullptr;
+    }
     try {
         auto stream = std::make_unique<TMemoryStream>();
         stream->SetSize(handle->Size);
-        if (handle->Size > 0 && Vofread(stream->Memory(), static_cast<size_t>(handle->Size), 1, handle.get()) != 1)
+        if (handle->Size > 0 && Vofread(stream->Memory(), static_cast<size_t>(handle->Size), 1, handle.get()) != 1) {
+            Fail("cannot read the entry's stored bytes");
             return nullptr;
+        }
         return stream;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        Fail(std::string("cannot read the entry: ") + e.what());
         return nullptr;
     }
 }

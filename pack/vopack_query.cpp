@@ -2,26 +2,8 @@
 #include <cassert>
 
 #include "pack/vopack.h"
-#include "platform/entry_name.h"
 
 namespace vorlane {
-
-namespace {
-
-// The form names are compared in: single-byte letters upper-cased, code page
-// 932 double-byte characters (lead byte and the byte after it) left as they
-// are, so a trail byte that looks like a letter is never changed.
-std::string NameKey(std::string_view name) {
-    std::string key(name);
-    for (size_t i = 0; i < key.size(); ++i) {
-        const auto c = static_cast<unsigned char>(key[i]);
-        if (IsCp932LeadByte(c)) ++i;
-        else if (c >= 'a' && c <= 'z') key[i] = static_cast<char>(c - 'a' + 'A');
-    }
-    return key;
-}
-
-}  // namespace
 
 const TVoFileTable3* TVoPack::TableEntry(int32_t index) const {
     if (!GetPackOpen() || index < 0 || index >= FHeader.FileNum) return nullptr;
@@ -61,10 +43,7 @@ std::optional<uint64_t> TVoPack::GetFileTime(int32_t index) const {
 int32_t TVoPack::CheckFileName(std::string_view name) const {
     name = name.substr(0, name.find('\0'));
     if (!GetPackOpen() || name.size() > static_cast<size_t>(kMaxNameLength)) return -1;
-    const std::string key = NameKey(name);
-    for (int32_t i = 0; i < FHeader.FileNum; ++i)
-        if (NameKey(ComposeFTName(FTable[static_cast<size_t>(i)])) == key) return i;
-    return -1;
+    return FNameIndex.Find(name);
 }
 
 }  // namespace vorlane

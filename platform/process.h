@@ -23,4 +23,8 @@ bool StartProcess(const std::string& path, const std::vector<std::string>& argum
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                   const std::vector<std::string>& environment);
 
+// Ends this process at once, as an outside kill would (no handlers, no
+// flushing, no destructors): for tests that must see what a crash leaves.
+[[noreturn]] void KillThisProcess();
+
 }  // namespace vorlane

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
 #include <system_error>
 #include <sys/wait.h>
@@ -87,6 +88,11 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
     const std::vector<std::string> merged = MergedEnvironment(environ, environment);
     std::vector<char*> pointers = PointerList(merged);
     return Spawn(program, arguments, pointers.data(), true);  // posix_spawnp takes a path with "/" as given
+}
+
+void KillThisProcess() {
+    ::raise(SIGKILL);
+    ::_exit(137);  // not reached: SIGKILL cannot be caught or blocked
 }
 
 }  // namespace vorlane

@@ -29,7 +29,7 @@ new_game "Game With Spaces"
 run_installer "$reg" $'y\n' --console
 expect 0 ""
 grep -q 'インストールします。' <<<"$out" || fail "the question was not shown: $out"
-grep -q '\[#*-*\]  75%' <<<"$out" || fail "no progress line: $out"
+grep -q '\[#*\] 100%' <<<"$out" || fail "the bar did not reach 100%: $out"
 check_extracted
 # The setup stand-in was not waited for; its log shows up when it is done.
 for _ in $(seq 100); do [ -s "$game/setup-ran.txt" ] && break; sleep 0.1; done
@@ -82,6 +82,66 @@ status=0
 VORLANE_HKCU="$reg" timeout 60 "$INSTALLER" --console </dev/zero >"$work/out" 2>"$work/err" || status=$?
 [ "$status" = 0 ] || fail "on endless input: exit status $status"
 check_untouched
+
+# A second update of a folder that is being updated fails at once.
+new_game busy
+flock "$game" sleep 30 &
+locker=$!
+cleanups+=("kill $locker 2>/dev/null")
+for _ in $(seq 100); do flock -n "$game" true 2>/dev/null || break; sleep 0.05; done
+run_installer "$reg" "" --yes
+expect 1 "tarvolen-update: $game/: another update of this folder is running
+$update_failed"
+check_untouched
+kill "$locker"
+
+# --target, --no-setup and --log; a Setup.exe that cannot start is told, exit 0.
+new_game registered
+target="$work/elsewhere"
+mkdir "$target"
+run_installer "$reg" "" --yes --target "$target" --no-setup --log "$work/update.log"
+expect 0 ""
+game=$target check_extracted
+[ ! -e "$target/setup-ran.txt" ] || fail "--no-setup started the setup"
+[ "$(grep -c '^file .* ok$' "$work/update.log")" = 4 ] || fail "log: $(cat "$work/update.log")"
+grep -q '^start ' "$work/update.log" && grep -q '^payload crc 0x[0-9A-F]\{4\}, 4 entries$' "$work/update.log" &&
+    grep -q "^install folder $target/\$" "$work/update.log" && grep -q '^result done, exit 0$' "$work/update.log" ||
+    fail "log: $(cat "$work/update.log")"
+run_installer "$reg" "" --yes --target="$target"
+expect 0 "tarvolen-update: $target/Setup.exe: the setup program could not be started"
+
+# --list and --check read the carried pack and install nothing.
+run_installer "$reg" "" --list
+[ "$status" = 0 ] && [ "$(wc -l <<<"$out")" = 4 ] && grep -q '^ *13970  .*  Readme.txt$' <<<"$out" || fail "--list: $out"
+run_installer "$reg" "" --check
+[ "$status" = 0 ] && [ "$out" = "ok, 4 entries" ] || fail "--check: $out $err"
+
+# Killed (kill -9) while staging, then --recover: the old game; killed while
+# swapping, then --recover: the new one; nothing left over either way.
+new_game killed
+status=0
+VORLANE_TEST_CRASH_AFTER=3 VORLANE_HKCU="$reg" sh -c '"$@" >/dev/null; exit $?' sh "$INSTALLER" --yes --no-setup 2>/dev/null || status=$?
+[ "$status" = 137 ] || fail "the test hook did not kill the installer: $status"
+run_installer "$reg" "" --recover
+expect 0 ""
+check_untouched
+status=0
+VORLANE_TEST_CRASH_AFTER=11 VORLANE_HKCU="$reg" sh -c '"$@" >/dev/null; exit $?' sh "$INSTALLER" --yes --no-setup 2>/dev/null || status=$?
+[ "$status" = 137 ] && [ -e "$game/.tarvolen-update.journal" ] || fail "not killed while swapping: $status"
+run_installer "$reg" "" --recover
+expect 0 ""
+grep -q 'the interrupted update was finished' <<<"$out" || fail "--recover said: $out"
+check_extracted
+[ ! -e "$game/.tarvolen-update.journal" ] || fail "the journal was left"
+
+# --recover with nothing to do; with a damaged journal, refused and kept.
+new_game recovering
+run_installer "$reg" "" --recover
+expect 0 ""
+printf 'TVUPJRNL damaged' >"$game/.tarvolen-update.journal"
+run_installer "$reg" "" --recover
+[ "$status" = 1 ] && grep -q 'journal: not an update journal' <<<"$err" || fail "damaged journal: $status $err"
+[ -e "$game/.tarvolen-update.journal" ] || fail "the damaged journal was removed"
 
 # Command line.
 run_installer "$reg" "" --help

@@ -5,13 +5,20 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <span>
+#include <sstream>
+#include <sys/stat.h>
 
 #include "installer/main_form.h"
 #include "installer/main_form_description.h"
+#include "installer/update_journal.h"
 #include "platform/application.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/memory_stream.h"
 #include "platform/resource.h"
+#include "tests/installer/game_snapshot.h"
+#include "tests/installer/test_form.h"
 #include "tests/installer/test_pack.h"
 #include "tests/temp_dir.h"
 
@@ -19,101 +26,13 @@ namespace vorlane {
 namespace {
 
 using testing::BuildTestPack;
+using testing::Snapshot;
 using testing::TTestEntry;
-using TLog = std::vector<std::string>;
-
-// Everything the form does that the user could see, in order, as one log:
-// bar positions, cursor changes, message boxes, the setup start, closing.
-class TLoggingView : public TFormView {
-public:
-    explicit TLoggingView(TLog& log) : FLog(log) {}
-    void Run(const TClickHandler& onClick) override { onClick(FClick); }
-    void Close() override { FLog.push_back("close"); }
-    void SetPosition(std::string_view control, int position) override {
-        FLog.push_back(std::string(control) + " " + std::to_string(position));
-    }
-    TCursor GetCursor() const override { return FCursor; }
-    void SetCursor(TCursor cursor) override {
-        FCursor = cursor;
-        FLog.push_back(cursor == crHourGlass ? "cursor hourglass" : "cursor default");
-    }
-    std::string_view FClick = kYesBitBtnClick;
-
-private:
-    TLog& FLog;
-    TCursor FCursor = crDefault;
-};
-
-class TLoggingBackend : public TMessageBackend {
-public:
-    explicit TLoggingBackend(TLog& log) : FLog(log) {}
-    int ShowMessageBox(std::string_view text, std::string_view caption, uint32_t flags) override {
-        const char* icon = (flags & MB_ICON_MASK) == MB_ICONSTOP ? "stop" : (flags & MB_ICON_MASK) == MB_ICONEXCLAMATION ? "exclamation" : "other";
-        FLog.push_back("box [" + std::string(caption) + "] " + std::string(text) + " (" + icon + ")");
-        return IDOK;
-    }
-
-private:
-    TLog& FLog;
-};
-
-// Where the form gets its pack: test bytes, no stream at all, or the real
-// resource layer (the test program carries no pack resource).
-enum class TSource { Bytes, NoStream, Resource };
-
-// Fails reads inside [FailFrom, end), and with ThrowOnSeek throws for seeks
-// there, once the stream has been read to its end (the load's CRC pass), as
-// a medium going bad after the load. Asking for the position never throws.
-class TFailingStream : public TMemoryStream {
-public:
-    int64_t Read(void* buffer, int64_t count) override {
-        const int64_t position = GetPosition();
-        if (Armed && position >= FailFrom) return 0;
-        const int64_t n = TMemoryStream::Read(buffer, count);
-        if (position + n >= GetSize()) Armed = FailFrom >= 0;
-        return n;
-    }
-    int64_t Seek(int64_t offset, int origin) override {
-        const int64_t position = TMemoryStream::Seek(offset, origin);
-        if (Armed && ThrowOnSeek && origin == soBeginning && position >= FailFrom)
-            throw EStreamError("Stream seek error: test");
-        return position;
-    }
-    int64_t FailFrom = -1;
-    bool ThrowOnSeek = false;
-    bool Armed = false;
-};
-
-class TTestMainForm : public TMainForm {
-public:
-    TTestMainForm(TFormView& view, TLog& log) : TMainForm(nullptr, view), FLog(log) {}
-
-    TSource Source = TSource::Bytes;
-    std::vector<uint8_t> PackBytes;
-    int64_t FailFrom = -1;
-    bool ThrowOnSeek = false;
-
-protected:
-    std::unique_ptr<TStream> OpenResourceStream(std::string_view name) override {
-        if (Source == TSource::Resource) return TMainForm::OpenResourceStream(name);
-        if (Source == TSource::NoStream) return nullptr;
-        auto stream = std::make_unique<TFailingStream>();
-        stream->WriteBuffer(PackBytes.data(), static_cast<int64_t>(PackBytes.size()));
-        stream->SetPosition(0);
-        stream->FailFrom = FailFrom;
-        stream->ThrowOnSeek = ThrowOnSeek;
-        return stream;
-    }
-    void StartSetup(const std::string& path, const std::vector<std::string>& arguments) override {
-        std::string line = "start " + path;
-        for (const std::string& a : arguments) line += " [" + a + "]";
-        FLog.push_back(line);
-    }
-
-private:
-    TLog& FLog;
-};
-
+using testing::TLog;
+using testing::TLoggingBackend;
+using testing::TLoggingView;
+using testing::TSource;
+using testing::TTestMainForm;
 std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
@@ -121,6 +40,13 @@ std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
     std::vector<uint8_t> bytes(size);
     for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
     return bytes;
+}
+
+// "0x1A2B": the pack CRC of bytes, as the log writes it.
+std::string CrcText(std::span<const uint8_t> bytes) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", testing::PackCrc(bytes.data(), bytes.size()));
+    return text;
 }
 
 std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
@@ -155,9 +81,19 @@ protected:
     }
 
     // Clicks Yes on a form carrying entries; returns the form's verdict.
+    // The causes the form tells go to Causes.
     bool ClickYes(TTestMainForm& form) {
+        form.Settings.Diagnostics = &Causes;
         form.Run();
         return !form.UpdateFailed();
+    }
+
+    // The log without the bar's positions.
+    TLog WithoutBar() const {
+        TLog rest;
+        for (const std::string& line : Log)
+            if (!line.starts_with("PackProgressBar")) rest.push_back(line);
+        return rest;
     }
 
     std::string Game(const std::string& name) const { return (FGame / name).string(); }
@@ -171,6 +107,7 @@ protected:
 
     TTempDir Dir;
     TLog Log;
+    std::ostringstream Causes;
     TLoggingView View{Log};
     std::filesystem::path FGame;
 
@@ -187,8 +124,9 @@ TEST_F(MainFormTest, FourEntriesOneDeletedAdvanceTheBarAndStartSetup) {
         {"\x82\xCD\x82\xB6\x82\xDF\x82\xC9.txt", Bytes("はじめに"), TimeOf(3)},  // はじめに.txt
     });
     ASSERT_TRUE(ClickYes(form));
-    EXPECT_EQ(Log, (TLog{"cursor hourglass", "PackProgressBar 0", "PackProgressBar 0", "PackProgressBar 25",
-                         "PackProgressBar 50", "PackProgressBar 75", "cursor default", SetupLine(), "close"}));
+    // The bar moves by bytes written (3020 in all) and reaches 100.
+    EXPECT_EQ(Log, (TLog{"cursor hourglass", "PackProgressBar 0", "PackProgressBar 99", "PackProgressBar 100",
+                         "cursor default", SetupLine(), "close"}));
     EXPECT_EQ(GameFiles(), (std::vector<std::string>{"Noise.bin", "Readme.txt", "はじめに.txt"}));
     EXPECT_EQ(FileBytes(Game("Noise.bin")), RandomBytes(3000, 7));
     EXPECT_EQ(FileBytes(Game("はじめに.txt")), Bytes("はじめに"));
@@ -201,7 +139,8 @@ TEST_F(MainFormTest, EmptyPackSucceedsAtOnce) {
     TTestMainForm form(View, Log);
     form.PackBytes = BuildTestPack({});
     ASSERT_TRUE(ClickYes(form));
-    EXPECT_EQ(Log, (TLog{"cursor hourglass", "PackProgressBar 0", "cursor default", SetupLine(), "close"}));
+    EXPECT_EQ(Log, (TLog{"cursor hourglass", "PackProgressBar 0", "PackProgressBar 100", "cursor default",
+                         SetupLine(), "close"}));
     EXPECT_TRUE(GameFiles().empty());
 }
 
@@ -222,41 +161,21 @@ TEST_F(MainFormTest, BlockSizedEntriesAndReplacedFileKeepBytesAndTimes) {
     EXPECT_EQ(GameFiles().size(), 3u);  // no temporary file left
 }
 
-// The copy in blocks: one full block and no remainder, a full block and one
-// byte, nothing for an empty entry; a short read fails the copy.
-class TWriteSizes : public TMemoryStream {
-public:
-    int64_t Write(const void* buffer, int64_t count) override {
-        Sizes.push_back(count);
-        return Accept ? TMemoryStream::Write(buffer, count) : count - 1;
-    }
-    std::vector<int64_t> Sizes;
-    bool Accept = true;
-};
-
-TEST_F(MainFormTest, CopyEntryToFileMovesWholeBlocksAndChecksEveryTransfer) {
+// One large entry is streamed to its file in blocks: the bar climbs through
+// it rather than jumping from 0 to 100.
+TEST_F(MainFormTest, ALargeEntryMovesTheBarSmoothly) {
     TTestMainForm form(View, Log);
-    const std::vector<uint8_t> pack = BuildTestPack({
-        {"Exact.bin", RandomBytes(0x80000, 1)}, {"Plus.bin", RandomBytes(0x80001, 2)}, {"Empty.txt", {}}});
-    TMemoryStream stream;
-    stream.WriteBuffer(pack.data(), static_cast<int64_t>(pack.size()));
-    ASSERT_TRUE(form.AddPack->LoadPackStream(&stream));
-    struct Case { const char* name; std::vector<int64_t> sizes; };
-    for (const Case& c : {Case{"Exact.bin", {0x80000}}, Case{"Plus.bin", {0x80000, 1}}, Case{"Empty.txt", {}}}) {
-        VoFILE* handle = form.AddPack->Vofopen(c.name);
-        ASSERT_NE(handle, nullptr) << c.name;
-        TWriteSizes out;
-        EXPECT_TRUE(form.CopyEntryToFile(out, handle)) << c.name;
-        EXPECT_EQ(out.Sizes, c.sizes) << c.name;
-        form.AddPack->Vofclose(handle);
-    }
-    VoFILE* handle = form.AddPack->Vofopen("Plus.bin");
-    TWriteSizes refusing;
-    refusing.Accept = false;
-    EXPECT_FALSE(form.CopyEntryToFile(refusing, handle));  // a write that takes less fails at once
-    EXPECT_EQ(refusing.Sizes.size(), 1u);
-    form.AddPack->Vofclose(handle);
-    form.AddPack->EndPack();
+    const std::vector<uint8_t> big = RandomBytes(3 << 20, 5);
+    form.PackBytes = BuildTestPack({{"Big.bin", big, TimeOf(0), true}});
+    ASSERT_TRUE(ClickYes(form));
+    std::vector<int> positions;
+    for (const std::string& line : Log)
+        if (line.starts_with("PackProgressBar ")) positions.push_back(std::stoi(line.substr(16)));
+    ASSERT_GT(positions.size(), 8u);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_EQ(positions.back(), 100);
+    EXPECT_LT(positions[positions.size() - 2], 100);
+    EXPECT_EQ(FileBytes(Game("Big.bin")), big);
 }
 
 TEST_F(MainFormTest, GetInstallDirRules) {
@@ -341,9 +260,10 @@ TEST_F(MainFormTest, FailuresBeforeAnyFileIsWritten) {
     }
 }
 
-// Failures at an entry: the entries before it are written, nothing of it is,
-// an older file of its name is untouched, no temporary file is left.
-TEST_F(MainFormTest, FailuresAtAnEntryKeepWhatWasThere) {
+// Failures at an entry, before anything of the game is touched: the old
+// files stay exactly as they were (bytes, times, modes), no entry is written,
+// no scratch file is left, and the cause is told.
+TEST_F(MainFormTest, AFailingEntryLeavesTheGameAsItWas) {
     const std::vector<uint8_t> second = RandomBytes(5000, 3);
     const TTestEntry first = {"First.txt", Bytes("first"), TimeOf(0)};
     struct Case {
@@ -352,49 +272,144 @@ TEST_F(MainFormTest, FailuresAtAnEntryKeepWhatWasThere) {
         bool directoryInTheWay;
         int64_t failFrom;  // reads of the pack from here fail after the load
         TLog boxes;
+        std::string told;  // in the cause line
         bool throwOnSeek = false;  // and seeks there throw
     };
     TTestEntry lying = {"Second.bin", second, 0, true};
     lying.ClaimedSize = 0x100000;  // more than the pack holds
+    TTestEntry damaged = {"Second.bin", second};
+    damaged.SpoilCrc = true;
     const Case cases[] = {
-        {"a directory in the way", {"Second.bin", second}, true, -1, {}},
-        {"short read of a stored entry", {"Second.bin", second}, false, 16 + 16, {}},
-        {"an entry that cannot be opened", lying, false, -1, {}},
-        {"a seek that throws while an entry is decoded", {"Second.bin", second, 0, true}, false, 16 + 16, {}, true},
-        {"unsafe name ..", {"..", second}, false, -1, {"box [Tarvolen Viziveg] ファイル名..が不正です。. (stop)"}},
-        {"unsafe name .", {".", second}, false, -1, {"box [Tarvolen Viziveg] ファイル名.が不正です。. (stop)"}},
-        {"unsafe name a/b", {"a/b", second}, false, -1, {"box [Tarvolen Viziveg] ファイル名a/bが不正です。. (stop)"}},
-        {"unsafe name a\\b", {"a\\b.txt", second}, false, -1, {"box [Tarvolen Viziveg] ファイル名a\\b.txtが不正です。. (stop)"}},
-        {"unsafe name C:x", {"C:x.txt", second}, false, -1, {"box [Tarvolen Viziveg] ファイル名C:x.txtが不正です。. (stop)"}},
+        {"a directory in the way", {"Second.bin", second}, true, -1, {}, "Second.bin: a folder is in the way"},
+        {"short read of a stored entry", {"Second.bin", second}, false, 16 + 16, {}, "Second.bin: its stored bytes"},
+        {"a record that lies about its size", lying, false, -1, {}, "Second.bin: its stored size differs from its size"},
+        {"a damaged entry", damaged, false, -1, {}, "Second.bin: its stored bytes are damaged (CRC mismatch"},
+        {"a seek that throws while an entry is decoded", {"Second.bin", second, 0, true}, false, 16 + 16, {},
+         "Second.bin: ", true},
+        {"unsafe name ..", {"..", second}, false, -1, {"box [Tarvolen Viziveg] ファイル名..が不正です。. (stop)"}, ""},
+        {"unsafe name .", {".", second}, false, -1, {"box [Tarvolen Viziveg] ファイル名.が不正です。. (stop)"}, ""},
+        {"unsafe name a/b", {"a/b", second}, false, -1, {"box [Tarvolen Viziveg] ファイル名a/bが不正です。. (stop)"}, ""},
+        {"unsafe name a\\b", {"a\\b.txt", second}, false, -1,
+         {"box [Tarvolen Viziveg] ファイル名a\\b.txtが不正です。. (stop)"}, ""},
+        {"unsafe name C:x", {"C:x.txt", second}, false, -1,
+         {"box [Tarvolen Viziveg] ファイル名C:x.txtが不正です。. (stop)"}, ""},
+        {"a scratch name of the update", {".tarvolen-update-x", second}, false, -1,
+         {"box [Tarvolen Viziveg] ファイル名.tarvolen-update-xが不正です。. (stop)"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cause);
         std::filesystem::remove_all(FGame);
         std::filesystem::create_directory(FGame);
+        std::ofstream(Game("First.txt")) << "old first";
+        ASSERT_TRUE(SetFileLastWriteTime(Game("First.txt"), TimeOf(9)));
         const std::string target = c.entry.Name == ".." || c.entry.Name == "." ? "Second.bin" : c.entry.Name;
         if (c.directoryInTheWay)
             std::filesystem::create_directories(Game(target) + "/kept");
         else if (target.find_first_of("/\\") == std::string::npos)
             std::ofstream(Game(target)) << "old";
+        const testing::TSnapshot before = Snapshot(FGame);
         Log.clear();
+        Causes.str("");
         TTestMainForm form(View, Log);
         form.PackBytes = BuildTestPack({first, c.entry, {"Third.txt", Bytes("third")}});
         form.FailFrom = c.failFrom;
         form.ThrowOnSeek = c.throwOnSeek;
         EXPECT_FALSE(ClickYes(form));
-        TLog expected = {"cursor hourglass", "PackProgressBar 0", "PackProgressBar 0"};
+        TLog expected = {"cursor hourglass"};
         expected.insert(expected.end(), c.boxes.begin(), c.boxes.end());
         expected.insert(expected.end(), {"cursor default", kUpdateBox, "close"});
-        EXPECT_EQ(Log, expected);
-        EXPECT_EQ(FileBytes(Game("First.txt")), Bytes("first"));
-        EXPECT_FALSE(std::filesystem::exists(Game("Third.txt")));
-        if (c.directoryInTheWay) {
-            EXPECT_TRUE(std::filesystem::exists(Game(target) + "/kept"));
-        } else if (target.find_first_of("/\\") == std::string::npos) {
-            EXPECT_EQ(FileBytes(Game(target)), Bytes("old"));
+        EXPECT_EQ(WithoutBar(), expected);
+        EXPECT_EQ(Snapshot(FGame), before);
+        if (!c.told.empty()) {
+            EXPECT_NE(Causes.str().find(c.told), std::string::npos) << "told: " << Causes.str();
         }
-        for (const std::string& name : GameFiles()) EXPECT_NE(name.rfind(".tarvolen-update-", 0), 0u) << name;
     }
+}
+
+// Names that differ only in case: the pack's lookup would open the first for
+// each of them, and a Windows folder cannot hold them apart.
+TEST_F(MainFormTest, NamesDifferingOnlyInCaseFailBeforeAnythingIsWritten) {
+    TTestMainForm form(View, Log);
+    form.PackBytes = BuildTestPack(
+        {{"Setup.exe", Bytes("FIRST")}, {"SETUP.EXE", Bytes("SECOND")}, {"setup.exe", Bytes("THIRD")}});
+    const testing::TSnapshot before = Snapshot(FGame);
+    EXPECT_FALSE(ClickYes(form));
+    EXPECT_EQ(Snapshot(FGame), before);
+    EXPECT_NE(Causes.str().find("the entries Setup.exe and SETUP.EXE differ only in case"), std::string::npos)
+        << Causes.str();
+}
+
+// A replaced file keeps its mode (a script stays executable); a new file gets
+// 0666 less the umask. A setup that cannot start is told, and the update stands.
+TEST_F(MainFormTest, ModesAreKeptAndASetupThatCannotStartIsTold) {
+    std::ofstream(Game("Setup.exe")) << "#!/bin/sh\n";
+    ::chmod(Game("Setup.exe").c_str(), 0750);
+    const mode_t mask = ::umask(022);
+    TTestMainForm form(View, Log);
+    form.SetupStarts = false;
+    form.PackBytes = BuildTestPack({{"Setup.exe", Bytes("#!/bin/sh\necho new\n")}, {"New.txt", Bytes("new")}});
+    EXPECT_TRUE(ClickYes(form));
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(Game("Setup.exe").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+    ASSERT_EQ(::stat(Game("New.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(Causes.str(), "tarvolen-update: " + Game("Setup.exe") + ": the setup program could not be started\n");
+    EXPECT_EQ(WithoutBar(), (TLog{"cursor hourglass", "cursor default", SetupLine(), "close"}));
+}
+
+// --target, --no-setup and --log: the files go where the target says, no
+// setup starts, and the log has a line per file and the result.
+TEST_F(MainFormTest, TargetNoSetupAndLog) {
+    const std::filesystem::path other = Dir.Root() / "Elsewhere";
+    std::filesystem::create_directory(other);
+    TUpdateLog log(Dir.Path("update.log"));
+    TTestMainForm form(View, Log);
+    form.Settings.Target = other.string();
+    form.Settings.NoSetup = true;
+    form.Settings.Log = &log;
+    form.PackBytes = BuildTestPack({{"Readme.txt", Bytes("read me\n"), TimeOf(0)}, {"Second.bin", Bytes("two")}});
+    ASSERT_TRUE(ClickYes(form));
+    EXPECT_EQ(FileBytes(other / "Readme.txt"), Bytes("read me\n"));
+    EXPECT_TRUE(GameFiles().empty());
+    EXPECT_EQ(WithoutBar(), (TLog{"cursor hourglass", "cursor default", "close"}));
+    std::ifstream in(Dir.Path("update.log"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "install folder " + other.string() + "/",
+                         "payload crc " + CrcText(std::span(form.PackBytes).first(form.PackBytes.size() - 2)) +
+                             ", 2 entries",
+                         "file Readme.txt size 8 crc " + CrcText(Bytes("read me\n")) + " time " + LogTime(TimeOf(0)) +
+                             " ok",
+                         "file Second.bin size 3 crc " + CrcText(Bytes("two")) + " time " + LogTime(0) + " ok",
+                         "result done, exit 0"}));
+}
+
+// A second update of the same folder fails at once and touches nothing; a
+// damaged journal is refused and left for a person to look at.
+TEST_F(MainFormTest, ABusyFolderOrADamagedJournalStopsTheUpdate) {
+    std::ofstream(Game("Readme.txt")) << "old";
+    const std::vector<uint8_t> pack = BuildTestPack({{"Readme.txt", Bytes("new")}});
+    {
+        const TFileLock held(FGame.string(), TFileLock::TryOnce);
+        ASSERT_TRUE(held.IsLocked());
+        const testing::TSnapshot before = Snapshot(FGame);
+        TTestMainForm form(View, Log);
+        form.PackBytes = pack;
+        EXPECT_FALSE(ClickYes(form));
+        EXPECT_EQ(Snapshot(FGame), before);
+        EXPECT_NE(Causes.str().find("another update of this folder is running"), std::string::npos) << Causes.str();
+    }
+    std::ofstream(Game(std::string(kJournalName))) << "TVUPJRNL but not a journal";
+    const testing::TSnapshot before = Snapshot(FGame);
+    Causes.str("");
+    TTestMainForm form(View, Log);
+    form.PackBytes = pack;
+    EXPECT_FALSE(ClickYes(form));
+    EXPECT_EQ(Snapshot(FGame), before);
+    EXPECT_NE(Causes.str().find(std::string(kJournalName) + ": "), std::string::npos) << Causes.str();
 }
 
 }  // namespace

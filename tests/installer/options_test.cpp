@@ -6,23 +6,47 @@ namespace vorlane {
 namespace {
 
 TEST(InstallerOptions, ParsesTheCommandLine) {
-    struct Case { std::vector<std::string_view> args; TParseStatus status; bool console; bool yes; };
+    using A = TInstallerAction;
+    struct Case {
+        std::vector<std::string_view> args;
+        TParseStatus status;
+        bool console = false, yes = false, noSetup = false;
+        A action = A::Update;
+        std::string target = {}, log = {};
+    };
     const Case cases[] = {
-        {{}, TParseStatus::Run, false, false},
-        {{"--console"}, TParseStatus::Run, true, false},
+        {{}, TParseStatus::Run},
+        {{"--console"}, TParseStatus::Run, true},
         {{"--yes"}, TParseStatus::Run, false, true},
         {{"--yes", "--console"}, TParseStatus::Run, true, true},
-        {{"--help"}, TParseStatus::Help, false, false},
-        {{"-h", "--console"}, TParseStatus::Help, true, false},
-        {{"--version"}, TParseStatus::Version, false, false},
-        {{"--console", "/s"}, TParseStatus::Error, true, false},
-        {{"yes"}, TParseStatus::Error, false, false},
+        {{"--help"}, TParseStatus::Help},
+        {{"-h", "--console"}, TParseStatus::Help, true},
+        {{"--version"}, TParseStatus::Version},
+        {{"-V", "--yes"}, TParseStatus::Version, false, true},
+        {{"--no-setup", "--yes"}, TParseStatus::Run, false, true, true},
+        {{"--recover"}, TParseStatus::Run, false, false, false, A::Recover},
+        {{"--list"}, TParseStatus::Run, false, false, false, A::List},
+        {{"--check", "--check"}, TParseStatus::Run, false, false, false, A::Check},
+        {{"--target", "/g d", "--log", "u.log"}, TParseStatus::Run, false, false, false, A::Update, "/g d", "u.log"},
+        {{"--target=/g=d", "--log=u.log"}, TParseStatus::Run, false, false, false, A::Update, "/g=d", "u.log"},
+        {{"--recover", "--target", "--yes"}, TParseStatus::Run, false, false, false, A::Recover, "--yes"},
+        {{"--console", "/s"}, TParseStatus::Error, true},
+        {{"yes"}, TParseStatus::Error},
+        {{"--target"}, TParseStatus::Error},
+        {{"--log="}, TParseStatus::Error},
+        {{"--targets=x"}, TParseStatus::Error},
+        {{"--list", "--check"}, TParseStatus::Error, false, false, false, A::List},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
         const TInstallerOptions o = ParseInstallerOptions(c.args);
-        EXPECT_EQ(o.Status, c.status) << ::testing::PrintToString(c.args);
-        EXPECT_EQ(o.Console, c.console) << ::testing::PrintToString(c.args);
-        EXPECT_EQ(o.AnswerYes, c.yes) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(o.Status, c.status);
+        EXPECT_EQ(o.Console, c.console);
+        EXPECT_EQ(o.AnswerYes, c.yes);
+        EXPECT_EQ(o.NoSetup, c.noSetup);
+        EXPECT_EQ(o.Action, c.action);
+        EXPECT_EQ(o.Target, c.target);
+        EXPECT_EQ(o.LogFile, c.log);
         EXPECT_EQ(o.Error.empty(), c.status != TParseStatus::Error);
     }
 }

@@ -17,6 +17,7 @@ struct TTestEntry {
     uint64_t FileTime = 0;
     bool Inverted = false;  // method 3 instead of 0
     int32_t ClaimedSize = -1;  // >= 0: the record's Size, lying about Bytes
+    bool SpoilCrc = false;     // the record's Crc does not match (the pack CRC still does)
 };
 
 // CRC-16 with the reflected polynomial 0x8408, start 0xFFFF, no final XOR.
@@ -63,7 +64,7 @@ inline std::vector<uint8_t> BuildTestPack(const std::vector<TTestEntry>& entries
         PutLe(table, r + 32, stored.size(), 4);
         table[r + 36] = e.Inverted ? 3 : 0;
         table[r + 37] = 1;
-        PutLe(table, r + 38, PackCrc(stored.data(), stored.size()), 2);
+        PutLe(table, r + 38, PackCrc(stored.data(), stored.size()) ^ (e.SpoilCrc ? 1 : 0), 2);
         PutLe(table, r + 40, e.FileTime, 8);
     }
     const std::string magic = "VoPack";

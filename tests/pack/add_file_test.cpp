@@ -256,6 +256,7 @@ TEST_F(AddFile, FailedWriteToThePackFails) {
         FMessages->Messages.clear();
         EXPECT_FALSE(FPack.AddFile("lost", Source("lost", RandomBytes(50001, 14)), 0, true));
         EXPECT_EQ(FMessages->Messages, std::vector{Shown("パックファイルに書き込めません。")});
+        EXPECT_EQ(FPack.GetLastError(), "cannot write to the pack");
         EXPECT_EQ(State(), before);
         TVoPackEntryTestPeer::SwapStream(FPack, real);
         ASSERT_TRUE(FPack.EndPack());

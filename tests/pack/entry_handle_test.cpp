@@ -190,6 +190,7 @@ TEST_F(EntryHandle, EachFileModeRefusesAnAlteredEntry) {
         EXPECT_NE(unchecked, nullptr);
         if (mode == cmEachFile) {
             EXPECT_EQ(altered, nullptr);
+            EXPECT_EQ(FPack.GetLastError(), "entry CRC mismatch");
             EXPECT_EQ(FMessages->Messages, std::vector<TRecordedMessage>{kCrcMessage});
             EXPECT_EQ(FPack.VoMakeStream("mariel.txt"), nullptr);
         } else {
@@ -226,17 +227,18 @@ TEST_F(EntryHandle, LyingRecordsDoNotOpen) {
         const char* What;
         std::optional<int32_t> Offset, Size, DSize;
         uint8_t Comp;
+        bool Decodes;  // the record passes, the decoding fails
     };
     const TCase cases[] = {
-        {"negative Size", {}, -1, {}, 0},
-        {"negative DSize", {}, {}, -1, 0},
-        {"negative Offset", -16, {}, {}, 0},
-        {"stored bytes past the data area", {}, {}, 100, 1},
-        {"plain Size past the data area", {}, 100, {}, 0},
-        {"inverted Size past the data area", {}, 100, {}, 3},
-        {"Offset at the end of int32", INT32_MAX, {}, {}, 0},
-        {"compressed Size beyond what it decodes to", {}, INT32_MAX, {}, 1},
-        {"Cocotte Size beyond what it decodes to", {}, INT32_MAX, {}, 2},
+        {"negative Size", {}, -1, {}, 0, false},
+        {"negative DSize", {}, {}, -1, 0, false},
+        {"negative Offset", -16, {}, {}, 0, false},
+        {"stored bytes past the data area", {}, {}, 100, 1, false},
+        {"plain Size past the data area", {}, 100, {}, 0, false},
+        {"inverted Size past the data area", {}, 100, {}, 3, false},
+        {"Offset at the end of int32", INT32_MAX, {}, {}, 0, false},
+        {"compressed Size beyond what it decodes to", {}, INT32_MAX, {}, 1, true},
+        {"Cocotte Size beyond what it decodes to", {}, INT32_MAX, {}, 2, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -248,6 +250,8 @@ TEST_F(EntryHandle, LyingRecordsDoNotOpen) {
         pack.Entries[0].DSize = c.DSize;
         Open(pack);  // a data area of less than 100 bytes
         EXPECT_EQ(FPack.Vofopen("liar"), nullptr);
+        EXPECT_EQ(FPack.GetLastError(), c.Decodes ? "the entry cannot be decoded to its size"
+                                                  : "damaged entry record: its bytes do not lie inside the data area");
         EXPECT_EQ(FPack.VoMakeStream("liar"), nullptr);
         EXPECT_FALSE(FPack.OpenFile("liar"));
         const std::unique_ptr<TMemoryStream> good = FPack.VoMakeStream("good");
@@ -266,6 +270,7 @@ TEST_F(EntryHandle, LyingRecordsDoNotOpen) {
     EXPECT_EQ(ReadAll(odd), Bytes("raw"));
     FPack.Vofclose(odd);
     EXPECT_EQ(FPack.VoMakeStream("odd"), nullptr);
+    EXPECT_EQ(FPack.GetLastError(), "damaged entry record: its size passes its stored bytes");
 }
 
 TEST_F(EntryHandle, FailedDecodingOpensNothing) {
@@ -287,6 +292,7 @@ TEST_F(EntryHandle, FailedDecodingOpensNothing) {
         FPack.Vofclose(raw);
     }
     EXPECT_EQ(FPack.Vofopen(""), nullptr);  // a deleted entry is gone
+    EXPECT_EQ(FPack.GetLastError(), "no such entry");
 }
 
 // The stream ends while an inverted entry is copied into memory.

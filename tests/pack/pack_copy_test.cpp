@@ -109,11 +109,24 @@ TEST_F(PackCopy, CopiesWithinOnePack) {
 TEST_F(PackCopy, RefusalsChangeNothingAndShowNothing) {
     ASSERT_TRUE(FPack.AddPack("taken", FSourcePack, "forty"));
     const TVoPackHeader before = TVoPackEntryTestPeer::Header(FPack);
-    EXPECT_FALSE(FPack.AddPack("TAKEN", FSourcePack, "plain.txt"));
-    EXPECT_FALSE(FPack.AddPack("new", FSourcePack, "missing"));
-    EXPECT_FALSE(FPack.AddPack("abcdefghijklmnopqrstu.txtx", FSourcePack, "plain.txt"));
-    EXPECT_FALSE(FPack.AddPack("", FSourcePack, "plain.txt"));
-    EXPECT_FALSE(FSourcePack.AddPack("new", FPack, "taken"));  // read-only destination
+    const std::string badName = "bad entry name: empty, too long or in the pack already";
+    const struct {
+        TVoPack& Dest;
+        const char* Name;
+        TVoPack& Source;
+        const char* SourceName;
+        std::string Reason;
+    } refusals[] = {
+        {FPack, "TAKEN", FSourcePack, "plain.txt", badName},
+        {FPack, "new", FSourcePack, "missing", "source entry: no such entry"},
+        {FPack, "abcdefghijklmnopqrstu.txtx", FSourcePack, "plain.txt", badName},
+        {FPack, "", FSourcePack, "plain.txt", badName},
+        {FSourcePack, "new", FPack, "taken", "no pack open for writing"},  // read-only destination
+    };
+    for (const auto& r : refusals) {
+        EXPECT_FALSE(r.Dest.AddPack(r.Name, r.Source, r.SourceName)) << r.Name;
+        EXPECT_EQ(r.Dest.GetLastError(), r.Reason) << r.Name;
+    }
     EXPECT_EQ(TVoPackEntryTestPeer::Header(FPack), before);
     EXPECT_TRUE(FMessages->Messages.empty());
 }
@@ -142,6 +155,7 @@ TEST_F(PackCopy, ShortReadsAndFailedWritesFail) {
         testing::TWriteLimitStream full(*real, c.Writable);
         TVoPackEntryTestPeer::SwapStream(FPack, &full);
         EXPECT_FALSE(FPack.AddPack("second", FSourcePack, c.Entry)) << c.Entry << " " << c.Writable;
+        EXPECT_EQ(FPack.GetLastError(), "cannot write to the pack");
         EXPECT_EQ(TVoPackEntryTestPeer::Header(FPack), before);
     }
     TVoPackEntryTestPeer::SwapStream(FPack, real);
@@ -151,6 +165,7 @@ TEST_F(PackCopy, ShortReadsAndFailedWritesFail) {
     ASSERT_TRUE(source.LoadPackStream(&failing));
     failing.ReadsBeforeFailure = 1;  // the first block arrives, the second does not
     EXPECT_FALSE(FPack.AddPack("second", source, "plain.txt"));
+    EXPECT_EQ(FPack.GetLastError(), "source entry: its stored bytes cannot be read");
     EXPECT_EQ(TVoPackEntryTestPeer::Header(FPack), before);
 
     ASSERT_TRUE(FPack.EndPack());

@@ -22,12 +22,7 @@ public:
     // Marks the pack changed, as every changing operation does.
     static void MarkChanged(TVoPack& pack) { pack.FModified = true; }
     // Blanks an entry's name, as deleting it does.
-    static void Delete(TVoPack& pack, int32_t index) {
-        auto& record = pack.FTable.at(static_cast<size_t>(index));
-        record.Name.fill(0);
-        record.Ext.fill(0);
-        pack.FModified = true;
-    }
+    static void Delete(TVoPack& pack, int32_t index) { pack.BlankEntry(index); }
     static const TVoPackHeader& Header(const TVoPack& pack) { return pack.FHeader; }
 };
 

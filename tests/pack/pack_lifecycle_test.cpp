@@ -208,6 +208,7 @@ TEST_F(PackLifecycle, NewPackFailsWhenItCannotWrite) {
     EXPECT_FALSE(pack.NewPack(FDir.Path("no/such/dir.VoPack")));
     if (std::filesystem::exists("/dev/full")) {
         EXPECT_FALSE(pack.NewPack("/dev/full"));
+        EXPECT_EQ(pack.GetLastError(), "cannot write the pack header");
     }
     EXPECT_FALSE(pack.GetPackOpen());
 }

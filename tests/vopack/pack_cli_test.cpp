@@ -79,9 +79,11 @@ TEST(VopackPack, CreateListExtractRoundTripsEveryMethod) {
         }
         EXPECT_EQ(CountFiles(dir.Path("out")), files.size());
 
-        const TToolRun cat = RunVopack({"cat", dir.Path("test.pak"), "text.txt"});
-        EXPECT_EQ(cat.Status, 0) << cat.Err;
-        EXPECT_TRUE(cat.Out == files[0].Bytes);
+        for (const TSourceFile& f : files) {  // the empty entry too
+            const TToolRun cat = RunVopack({"cat", dir.Path("test.pak"), f.Name});
+            EXPECT_EQ(cat.Status, 0) << f.Name << ": " << cat.Err;
+            EXPECT_TRUE(cat.Out == f.Bytes) << f.Name;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "pack/vopack.h"
 #include "platform/message_recorder.h"
+#include "tests/pack/pack_writer.h"
 #include "tests/vopack/pack_cli_support.h"
 
 namespace vorlane::testing {
@@ -74,7 +75,7 @@ TEST_F(DamagedPack, VerifyCatchesAFlippedByteAnywhereThePackCrcCovers) {
         const TToolRun verify = RunVopack({"verify", Pack});
         EXPECT_EQ(verify.Status, 1);
         EXPECT_EQ(verify.Out, "");
-        EXPECT_NE(verify.Err.find("the pack CRC does not match"), std::string::npos) << verify.Err;
+        EXPECT_NE(verify.Err.find(Pack + ": pack CRC mismatch: stored 0x"), std::string::npos) << verify.Err;
         EXPECT_EQ(verify.Err.find("text.txt: CRC mismatch") != std::string::npos, c.EntryCrcToo) << verify.Err;
         ExpectPackRefused();
         WriteWhole(Pack, good);
@@ -198,6 +199,47 @@ TEST(VopackHostilePack, NamesThatAreNotPlainFileNamesAreNeverWritten) {
     const TToolRun named = RunVopack({"extract", "-C", out, pack, "../ev"});
     EXPECT_EQ(named.Status, 1);
     EXPECT_EQ(CountFiles(dir.Path("out")), 1u);
+}
+
+TEST(VopackHostilePack, RefusedPacksSayWhy) {
+    TTestPack sample;
+    sample.Entries = {Entry("a", "txt", Bytes("alpha"))};
+    const std::vector<uint8_t> good = sample.Build();  // 16 + 16 + 48 + 2 bytes
+    const auto changed = [&](const std::function<void(std::vector<uint8_t>&)>& change) {
+        std::vector<uint8_t> bytes = good;
+        change(bytes);
+        return bytes;
+    };
+    TTestPack newer = sample;
+    newer.Version = 0x0400;
+    const struct {
+        const char* What;
+        std::vector<uint8_t> Bytes;
+        const char* Command;  // list loads without the pack CRC check, extract with it
+        std::string Reason;
+    } cases[] = {
+        {"cut in the header", {good.begin(), good.begin() + 10}, "list", "too short for a pack header: 10 of 16 bytes"},
+        {"text", Bytes("just some text that is no pack at all"), "list", "not a pack (no \"VoPack\" magic)"},
+        {"newer version", newer.Build(), "list", "unknown pack version 0x0400"},
+        {"negative DataSize", changed([](auto& b) { b[11] = 0x80; }), "list", "damaged header: negative data size"},
+        {"negative FileNum", changed([](auto& b) { b[15] = 0xFF; }), "list", "damaged header: negative entry count"},
+        {"FileNum too large", changed([](auto& b) { b[12] = 2; }), "list",
+         "file table past the end: 2 entries at 32 end at 128, the pack holds 82 bytes"},
+        {"pack CRC flipped", changed([](auto& b) { b.back() ^= 0x01; }), "extract", "pack CRC mismatch: stored 0x"},
+        {"pack CRC cut", {good.begin(), good.end() - 1}, "extract", "pack CRC missing: the pack ends after its table"},
+    };
+    const TTempDir dir;
+    const std::string pack = dir.Path("p.pak");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteWhole(pack, std::string(c.Bytes.begin(), c.Bytes.end()));
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{c.Command, pack}, {"delete", pack, "a.txt"}}) {
+            const TToolRun run = RunVopack(args);
+            EXPECT_EQ(run.Status, 1);
+            EXPECT_NE(run.Err.find("vopack: " + pack + ": " + c.Reason), std::string::npos) << run.Err;
+        }
+    }
 }
 
 TEST(VopackHostilePack, MissingOrForeignFilesAreClearFailures) {

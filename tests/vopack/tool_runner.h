@@ -40,10 +40,13 @@ inline void WriteWhole(const std::string& path, std::string_view bytes) {
 // advance) or a pipe (read until it ends).
 enum class TInputKind { File, Pipe };
 
+// Standard output goes to a file read back into Out, or to outputPath when
+// given (Out stays empty then).
 inline TToolRun RunVopack(const std::vector<std::string>& args, std::string_view input = {},
-                          TInputKind inputKind = TInputKind::File) {
+                          TInputKind inputKind = TInputKind::File, const std::string& outputPath = {}) {
     const TTempDir io;
-    const std::string in = io.Path("in"), out = io.Path("out"), err = io.Path("err");
+    const std::string in = io.Path("in"), err = io.Path("err");
+    const std::string out = outputPath.empty() ? io.Path("out") : outputPath;
     WriteWhole(in, input);
     int pipeFds[2] = {-1, -1};
 
@@ -86,7 +89,7 @@ inline TToolRun RunVopack(const std::vector<std::string>& args, std::string_view
         ::close(pipeFds[1]);
     }
     posix_spawn_file_actions_destroy(&actions);
-    run.Out = ReadWhole(out);
+    if (outputPath.empty()) run.Out = ReadWhole(out);
     run.Err = ReadWhole(err);
     return run;
 }

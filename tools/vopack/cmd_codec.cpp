@@ -3,14 +3,15 @@
 // keeps the method and the decoded size.
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
+#include "platform/replace_file.h"
 #include "tools/vopack/commands.h"
 #include "tools/vopack/fd_io.h"
 #include "tools/vopack/progress_bar.h"
 #include "tools/vopack/raw_codec.h"
-#include "tools/vopack/replaced_file.h"
 #include "tools/vopack/report.h"
 
 namespace vorlane::vopack {
@@ -23,41 +24,48 @@ constexpr int64_t kMaxStream = std::numeric_limits<int32_t>::max();
 class TCodecOutput {
 public:
     explicit TCodecOutput(const std::string& path)
-        : FName(path.empty() ? "standard output" : path), FFile(OpenFile(path)),
-          FWriter(FFile ? FFile->Fd() : STDOUT_FILENO) {}
+        : FName(path.empty() ? "standard output" : path), FFile(OpenFile(path)), FWriter(STDOUT_FILENO) {}
 
-    TBlockWriter& Writer() { return FWriter; }
-    bool Failed() const { return !FWriter.ErrorText().empty(); }
+    bool Write(const uint8_t* data, int64_t count) {
+        return FFile ? FFile->Write(data, count) : FWriter.Write(data, count);
+    }
+    bool Failed() const { return FFile ? !FFile->Error().empty() : !FWriter.ErrorText().empty(); }
 
     // Flushes and, for a file, puts it in place. Throws TToolError.
     void Finish() {
-        if (!FWriter.Flush()) Fail();
-        if (FFile) FFile->Commit(false);
+        if (FFile ? !FFile->Commit() : !FWriter.Flush()) Fail();
     }
-    [[noreturn]] void Fail() const { throw TToolError({FName, "cannot write", FWriter.ErrorText()}); }
+    [[noreturn]] void Fail() const {
+        if (FFile) throw TToolError({FName, FFile->Error()});
+        throw TToolError({FName, "cannot write", FWriter.ErrorText()});
+    }
 
 private:
-    static std::optional<TReplacedFile> OpenFile(const std::string& path) {
-        if (path.empty()) return std::nullopt;
-        return std::optional<TReplacedFile>(std::in_place, path);
+    static std::unique_ptr<TReplaceFile> OpenFile(const std::string& path) {
+        if (path.empty()) return nullptr;
+        auto file = std::make_unique<TReplaceFile>(path);
+        if (!file->IsOpen()) throw TToolError({path, file->Error()});
+        file->SetFlushToDisk(false);  // its input is still there
+        return file;
     }
 
     std::string FName;
-    std::optional<TReplacedFile> FFile;
+    std::unique_ptr<TReplaceFile> FFile;
     TBlockWriter FWriter;
 };
 
-// The callbacks of one run over input and output, and a progress bar.
+// The callbacks of one run over input and output, and a progress bar. The
+// input is refused once it holds more than maxInput bytes.
 struct TCodecRun {
-    TCodecRun(const TOptions& options, const char* label)
-        : Input(options.Input, kMaxStream), Output(options.Output),
+    TCodecRun(const TOptions& options, const char* label, int64_t maxInput, const std::string& limit)
+        : Input(options.Input, maxInput, limit), Output(options.Output),
           Progress(TProgressBar::ProgressWanted(options.Quiet)), Label(label) {}
 
     ReadCallback Read() {
         return [this](uint8_t* buffer, int count) { return Input.Read(buffer, count); };
     }
     WriteCallback Write() {
-        return [this](const uint8_t* buffer, int count) { return Output.Writer().Write(buffer, count); };
+        return [this](const uint8_t* buffer, int count) { return Output.Write(buffer, count); };
     }
     ProgressCallback Report() {
         return [this](int percent) { Progress.Update(Label, percent); };
@@ -86,7 +94,7 @@ const char* MethodName(TRawMethod method) {
 }  // namespace
 
 int RunCompress(const TOptions& options) {
-    TCodecRun run(options, "compressing");
+    TCodecRun run(options, "compressing", kMaxStream, "the most a codec stream takes");
     const auto inputSize = static_cast<int32_t>(run.Input.Size());
     const std::optional<int32_t> written =
         EncodeRaw(options.RawMethod, inputSize, run.Read(), run.Write(), run.Report());
@@ -102,7 +110,11 @@ int RunCompress(const TOptions& options) {
 }
 
 int RunDecompress(const TOptions& options) {
-    TCodecRun run(options, "decompressing");
+    // Endless or oversized input ends as soon as it is longer than any
+    // stream of the method for that many decoded bytes.
+    TCodecRun run(options, "decompressing", RawDecodeInputLimit(options.RawMethod, options.DecodedSize),
+                  std::string("the most a ") + MethodName(options.RawMethod) + " stream of " +
+                      std::to_string(options.DecodedSize) + " decoded bytes takes");
     const auto streamSize = static_cast<int32_t>(run.Input.Size());
     if (!DecodeRaw(options.RawMethod, streamSize, options.DecodedSize, run.Read(), run.Write(), run.Report())) {
         run.ThrowCause();

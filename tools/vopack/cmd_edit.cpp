@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "tools/vopack/commands.h"
-#include "tools/vopack/entry_decode.h"
+#include "pack/entry_decode.h"
 #include "tools/vopack/entry_names.h"
 #include "tools/vopack/pack_session.h"
 #include "tools/vopack/report.h"
@@ -28,7 +28,7 @@ void CopyEntry(TVoPack& source, const std::string& sourcePath, int32_t index, co
     if (edit.Pack().CheckFileName(newName) >= 0)
         throw TToolError({edit.Path(), DisplayName(newName), "an entry of that name is in the pack already"});
     if (!edit.Pack().AddPack(newName, source, name))
-        throw TToolError({sourcePath, shown, "cannot be copied to " + edit.Path()});
+        throw TToolError({sourcePath, shown, "cannot be copied to " + edit.Path(), edit.Pack().GetLastError()});
 }
 
 bool PathExists(const std::string& path) {
@@ -57,6 +57,9 @@ int RunDelete(const TOptions& options) {
 }
 
 int RunCopy(const TOptions& options) {
+    // The destination is locked before the source is read: they may be one pack.
+    TPackEdit edit(options.Destination,
+                   PathExists(options.Destination) ? TPackEdit::ExistingPack : TPackEdit::NewPack);
     TVoPack source(nullptr);
     OpenPackForReading(source, options.Pack, cmPackAll);
     const TEntryLookup found = FindEntry(source, options.Names.at(0));
@@ -69,8 +72,6 @@ int RunCopy(const TOptions& options) {
         if (!name.Name) throw TToolError({options.Destination, options.NewName, name.Problem});
         newName = *name.Name;
     }
-    TPackEdit edit(options.Destination,
-                   PathExists(options.Destination) ? TPackEdit::ExistingPack : TPackEdit::NewPack);
     TProgressBar bar(TProgressBar::ProgressWanted(options.Quiet));
     const std::string label = "copying " + DisplayName(newName);
     ShowPackProgress(edit.Pack(), bar, &label);
@@ -80,9 +81,10 @@ int RunCopy(const TOptions& options) {
 }
 
 int RunCompact(const TOptions& options) {
+    // Locked before it is read, so that no change made meanwhile is dropped.
+    TPackEdit edit(options.Pack, TPackEdit::NewPack);
     TVoPack source(nullptr);
     OpenPackForReading(source, options.Pack, cmPackAll);
-    TPackEdit edit(options.Pack, TPackEdit::NewPack);
     TProgressBar bar(TProgressBar::ProgressWanted(options.Quiet));
     std::string label;
     ShowPackProgress(edit.Pack(), bar, &label);

@@ -4,7 +4,8 @@
 //
 // extract and cat load the pack under cmPackAll (the library shows its CRC
 // message and the load fails on a mismatch); verify loads it without the
-// check first failing, so that it can go on to report every entry.
+// check and then checks the pack CRC itself, so that it goes on to report
+// every entry.
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -15,14 +16,14 @@
 #include "pack/vopack.h"
 #include "platform/entry_name.h"
 #include "platform/files.h"
+#include "platform/replace_file.h"
 #include "tools/vopack/commands.h"
-#include "tools/vopack/entry_decode.h"
+#include "pack/entry_decode.h"
 #include "tools/vopack/entry_names.h"
 #include "tools/vopack/fd_io.h"
 #include "tools/vopack/name_pattern.h"
 #include "tools/vopack/pack_session.h"
 #include "tools/vopack/progress_bar.h"
-#include "tools/vopack/replaced_file.h"
 #include "tools/vopack/report.h"
 
 namespace vorlane::vopack {
@@ -131,24 +132,19 @@ bool ExtractEntry(TReading& reading, int32_t index, const std::string& directory
         ReportError({reading.Path, shown, problem + ", not written"});
         return false;
     }
-    try {
-        TReplacedFile file(directory + "/" + *fileName.Name);
-        TBlockWriter writer(file.Fd());
-        const TDecodeFault fault = DecodeEntry(
-            pack, name, [&writer](const uint8_t* data, int64_t count) { return writer.Write(data, count); },
-            reading.Progress("extracting", name));
-        if (fault == TDecodeFault::SinkFailed || !writer.Flush())
-            throw TToolError({file.Target(), "cannot write", writer.ErrorText()});
-        if (fault != TDecodeFault::None) {
-            ReportError({reading.Path, shown, DecodeFaultText(fault) + ", not written"});
-            return false;
-        }
-        const std::optional<uint64_t> time = pack.GetFileTime(index);
-        if (time && !SetFileLastWriteTime(file.Fd(), *time))
-            throw TToolError({file.Target(), "cannot set the last-write time", SystemErrorText()});
-        file.Commit(false);
-    } catch (const TToolError& e) {
-        ReportError({reading.Path, shown, e.what()});
+    TReplaceFile file(directory + "/" + *fileName.Name);
+    file.SetFlushToDisk(false);  // the pack still holds it
+    const TDecodeFault fault =
+        file.IsOpen() ? DecodeEntry(
+                            pack, name, [&file](const uint8_t* data, int64_t count) { return file.Write(data, count); },
+                            reading.Progress("extracting", name))
+                      : TDecodeFault::SinkFailed;
+    if (fault != TDecodeFault::None && fault != TDecodeFault::SinkFailed) {
+        ReportError({reading.Path, shown, DecodeFaultText(fault) + ", not written"});
+        return false;
+    }
+    if (fault == TDecodeFault::SinkFailed || !file.Commit(pack.GetFileTime(index))) {
+        ReportError({reading.Path, shown, JoinMessage({file.Target(), file.Error()})});
         return false;
     }
     return true;
@@ -183,17 +179,12 @@ int RunCat(const TOptions& options) {
 }
 
 int RunVerify(const TOptions& options) {
-    bool sound = true;
-    std::optional<TReading> reading;
-    try {
-        reading.emplace(options, cmPackAll);
-    } catch (const TToolError&) {
-        // Loadable without the check: the pack CRC is what failed.
-        reading.emplace(options, cmNon);
-        ReportError({options.Pack, "the pack CRC does not match (or is missing)"});
-        sound = false;
-    }
-    TVoPack& pack = reading->Pack;
+    // Loaded without the check, which follows on its own: a pack whose CRC
+    // fails still has its entries checked one by one.
+    TReading reading(options, cmNon);
+    TVoPack& pack = reading.Pack;
+    bool sound = pack.VerifyPackCrc();
+    if (!sound) ReportError({options.Pack, pack.GetLastError()});
     int32_t checked = 0;
     for (int32_t index = 0; index < pack.GetFileNum(); ++index) {
         const std::string name = pack.GetFileName(index).value_or("");
@@ -212,7 +203,7 @@ int RunVerify(const TOptions& options) {
                 decoded += count;
                 return true;
             },
-            reading->Progress("verifying", name));
+            reading.Progress("verifying", name));
         if (fault == TDecodeFault::None && decoded != pack.GetFileSize(index))
             ReportError({options.Pack, shown, "decoded to " + std::to_string(decoded) + " bytes instead of " +
                                                   std::to_string(pack.GetFileSize(index))});

@@ -39,12 +39,12 @@ TOwnedFd::~TOwnedFd() {
     if (FFd >= 0) ::close(FFd);
 }
 
-TCodecInput::TCodecInput(const std::string& path, int64_t maxSize)
+TCodecInput::TCodecInput(const std::string& path, int64_t maxSize, const std::string& limit)
     : FName(path.empty() ? "standard input" : path),
       FOpened(path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC)),
       FFd(path.empty() ? STDIN_FILENO : FOpened.Get()) {
     if (FFd < 0) throw TToolError({FName, "cannot open", SystemErrorText()});
-    const std::string tooLarge = "holds more than " + std::to_string(maxSize) + " bytes, the most a codec stream takes";
+    const std::string tooLarge = "holds more than " + std::to_string(maxSize) + " bytes, " + limit;
     struct stat st {};
     if (::fstat(FFd, &st) == 0 && S_ISREG(st.st_mode)) {
         if (st.st_size > maxSize) throw TToolError({FName, tooLarge});
@@ -103,6 +103,9 @@ TBlockWriter::TBlockWriter(int fd) : FFd(fd), FBuffer(new uint8_t[kIoBlockSize])
 
 bool TBlockWriter::Write(const uint8_t* data, int64_t count) {
     if (!FError.empty()) return false;
+    // An empty entry comes as (null, 0): memcpy must not see a null pointer,
+    // even for no bytes.
+    if (count == 0) return true;
     if (FUsed + count > kIoBlockSize && !Flush()) return false;
     if (count >= kIoBlockSize) return WriteThrough(data, count);
     std::memcpy(FBuffer.get() + FUsed, data, static_cast<size_t>(count));

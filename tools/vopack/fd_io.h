@@ -41,8 +41,9 @@ class TCodecInput {
 public:
     // Opens path, or uses standard input when path is empty. Throws
     // TToolError naming the input when it cannot be opened or read, or holds
-    // more than maxSize bytes.
-    TCodecInput(const std::string& path, int64_t maxSize);
+    // more than maxSize bytes ("holds more than <maxSize> bytes, <limit>"):
+    // a pipe is read no further than that.
+    TCodecInput(const std::string& path, int64_t maxSize, const std::string& limit);
     TCodecInput(const TCodecInput&) = delete;
     TCodecInput& operator=(const TCodecInput&) = delete;
 

@@ -7,10 +7,12 @@
 #include "tools/vopack/commands.h"
 #include "tools/vopack/options.h"
 #include "tools/vopack/progress_bar.h"
+#include "tools/vopack/report.h"
 
 int main(int argc, char** argv) {
     using namespace vorlane::vopack;
     const TParseResult parsed = ParseOptions(std::span<const char* const>(argv, static_cast<size_t>(argc)));
+    int status = ExitCodeOf(parsed.Status);
     switch (parsed.Status) {
     case TParseStatus::MessageOnly:
         std::fputs(parsed.Message.c_str(), stdout);
@@ -23,7 +25,10 @@ int main(int argc, char** argv) {
         // standard error under the tool's name.
         vorlane::Application().SetTitle("vopack");
         vorlane::Application().SetBackend(std::make_unique<TToolMessageBackend>());
-        return RunCommand(parsed.Options);
+        status = RunCommand(parsed.Options);
+        break;
     }
-    return ExitCodeOf(parsed.Status);
+    // Output that never arrived is a failure, whatever the command thought.
+    if (!FinishStandardOutput() && status == kExitSuccess) status = kExitFailure;
+    return status;
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -13,19 +14,31 @@ namespace vorlane::vopack {
 
 namespace {
 
-// Copies the file at path into fd. Throws TToolError naming the pack.
-void CopyFileInto(const std::string& path, int fd) {
+// Copies the file at path into file. Throws TToolError naming the pack.
+void CopyFileInto(const std::string& path, TReplaceFile& file) {
     const TOwnedFd source(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (source.Get() < 0) throw TToolError({path, "cannot open", SystemErrorText()});
     std::vector<uint8_t> block(kIoBlockSize);
-    TBlockWriter writer(fd);
     for (;;) {
         const ssize_t n = ::read(source.Get(), block.data(), block.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw TToolError({path, "cannot read", SystemErrorText()});
-        if (n == 0 || !writer.Write(block.data(), n)) break;
+        if (n == 0) break;
+        if (!file.Write(block.data(), n)) throw TToolError({path, "cannot copy the pack to change it", file.Error()});
     }
-    if (!writer.Flush()) throw TToolError({path, "cannot copy the pack to change it", writer.ErrorText()});
+    if (!file.Flush()) throw TToolError({path, "cannot copy the pack to change it", file.Error()});
+}
+
+// The lock on the pack at path, waiting (and saying so) while another change
+// of it runs; none when there is no pack there yet. Throws TToolError.
+std::unique_ptr<TFileLock> LockPack(const std::string& path) {
+    auto lock = std::make_unique<TFileLock>(path, TFileLock::TryOnce);
+    if (lock->Outcome() == TFileLock::Busy) {
+        ReportError({path, "waiting for another change of the pack to finish"});
+        lock = std::make_unique<TFileLock>(path, TFileLock::WaitForIt);
+    }
+    if (lock->Outcome() == TFileLock::Failed) throw TToolError({path, "cannot lock it", lock->Error()});
+    return lock;
 }
 
 }  // namespace
@@ -35,7 +48,7 @@ void OpenPackForReading(TVoPack& pack, const std::string& path, TCrcMode mode) {
     pack.SetReadOnly(true);
     pack.SetCrcMode(mode);
     if (!pack.LoadPack(path))
-        throw TToolError({path, "not a pack, or damaged"});
+        throw TToolError({path, pack.GetLastError()});
 }
 
 TEntryLookup FindEntry(const TVoPack& pack, std::string_view userName) {
@@ -50,21 +63,22 @@ void ShowPackProgress(TVoPack& pack, TProgressBar& bar, const std::string* label
     pack.SetOnProgress([&bar, label](TVoPack* sender) { bar.Update(*label, sender->GetProgress()); });
 }
 
-TPackEdit::TPackEdit(const std::string& path, TStart start) : FFile(path) {
+TPackEdit::TPackEdit(const std::string& path, TStart start) : FLock(LockPack(path)), FFile(path) {
+    if (!FFile.IsOpen()) throw TToolError({path, FFile.Error()});
     FPack.SetReadOnly(false);
     if (start == NewPack) {
         if (!FPack.NewPack(FFile.TempPath())) throw TToolError({path, "cannot create the pack"});
         return;
     }
     if (const std::string problem = RegularFileProblem(path); !problem.empty()) throw TToolError({path, problem});
-    CopyFileInto(path, FFile.Fd());
+    CopyFileInto(path, FFile);
     FPack.SetCrcMode(cmPackAll);
-    if (!FPack.LoadPack(FFile.TempPath())) throw TToolError({path, "not a pack, or damaged"});
+    if (!FPack.LoadPack(FFile.TempPath())) throw TToolError({path, FPack.GetLastError()});
 }
 
 void TPackEdit::Commit() {
     if (!FPack.EndPack()) throw TToolError({Path(), "cannot write the pack"});
-    FFile.Commit(true);
+    if (!FFile.Commit()) throw TToolError({Path(), FFile.Error()});
 }
 
 }  // namespace vorlane::vopack

@@ -9,15 +9,23 @@
 // over the original once it is finished, so a failure or a crash leaves the
 // old pack as it was. The pack to change is loaded under cmPackAll: a damaged
 // pack is refused rather than rewritten with a fresh CRC over the damage.
+//
+// Two changes of one pack never overlap: TPackEdit holds an exclusive lock on
+// the pack file from before it is read until its replacement is in place, so
+// a second command waits for the first and then changes what the first left
+// (rather than both reading the old pack and the later rename dropping the
+// other's work); it says on standard error that it waits.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "pack/vopack.h"
 #include "tools/vopack/progress_bar.h"
-#include "tools/vopack/replaced_file.h"
+#include "platform/file_lock.h"
+#include "platform/replace_file.h"
 
 namespace vorlane::vopack {
 
@@ -43,7 +51,8 @@ public:
 
     // NewPack: an empty pack that will replace (or become) path.
     // ExistingPack: a copy of the pack at path, loaded for writing.
-    // Throws TToolError naming the pack.
+    // Either way a pack at path is locked first (waiting for another change
+    // of it to finish). Throws TToolError naming the pack.
     TPackEdit(const std::string& path, TStart start);
 
     TVoPack& Pack() { return FPack; }
@@ -54,7 +63,8 @@ public:
     void Commit();
 
 private:
-    TReplacedFile FFile;  // declared first: the pack is closed before it goes
+    std::unique_ptr<TFileLock> FLock;  // declared first: held until the new pack is in place
+    TReplaceFile FFile;   // declared before the pack: the pack is closed before it goes
     TVoPack FPack{nullptr};
 };
 

@@ -41,6 +41,12 @@ int32_t RawEncodeLimit(TRawMethod method, int32_t inputSize) {
     return static_cast<int32_t>(std::min(bound, kMaxStream));
 }
 
+int32_t RawDecodeInputLimit(TRawMethod method, int32_t outputSize) {
+    const int64_t bound = method == TRawMethod::Mariel ? MarielDecodeInputBound(outputSize)
+                                                       : CocotteDecodeInputBound(outputSize);
+    return static_cast<int32_t>(std::min(bound, kMaxStream));
+}
+
 std::optional<int32_t> EncodeRaw(TRawMethod method, int32_t inputSize, const ReadCallback& read,
                                  const WriteCallback& write, const ProgressCallback& progress) {
     const int32_t limit = RawEncodeLimit(method, inputSize);

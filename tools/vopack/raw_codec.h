@@ -16,6 +16,10 @@ namespace vorlane::vopack {
 // twice as long), at most INT32_MAX.
 int32_t RawEncodeLimit(TRawMethod method, int32_t inputSize);
 
+// The longest stream of method that can decode to outputSize bytes (the
+// decoder's own input bound), at most INT32_MAX.
+int32_t RawDecodeInputLimit(TRawMethod method, int32_t outputSize);
+
 // Encodes inputSize bytes pulled through read and pushed through write, with
 // RawEncodeLimit as the output limit. The stream length, or nullopt when the
 // encoder failed (a callback refused, memory was short, or the stream would

@@ -27,6 +27,12 @@ public:
     explicit TToolError(std::initializer_list<std::string_view> parts) : Exception(JoinMessage(parts)) {}
 };
 
+// Flushes and closes standard output, once every command is done with it.
+// False, after reporting it, when anything written there was lost (a full
+// disk, /dev/full, an error on close): printf's buffered lines are only
+// known to be written here.
+[[nodiscard]] bool FinishStandardOutput();
+
 // The text of the current errno, for messages about system calls.
 std::string SystemErrorText();
 

@@ -2,20 +2,22 @@
 //
 // The entry is opened in its stored form (no memory copy) and its stored
 // bytes are fed to the decoder of its method through the codec callbacks; the
-// sink receives the decoded bytes as the decoder writes them. The same loop
-// serves extract (a file), cat (memory) and verify (a counter), so what verify
-// accepts is exactly what extract can write.
+// sink receives the decoded bytes as the decoder writes them, so memory does
+// not grow with the entry's size. The same loop serves every reader: a file
+// (vopack extract, the installer), memory (vopack cat) and a counter (verify,
+// the installer's --check), so what a check accepts is exactly what an
+// extraction can write.
 //
-//   | Comp | Stored bytes                  | Decoded by                    |
-//   |------|-------------------------------|-------------------------------|
-//   | 0    | the entry, DSize = Size       | copied                        |
-//   | 1    | Mariel stream of DSize bytes  | TMarielDecode to Size bytes   |
-//   | 2    | Cocotte stream of DSize bytes | TCocotteDecode to Size bytes  |
-//   | 3    | the entry inverted, DSize = Size | inverted back              |
+//   | Comp | Stored bytes                     | Decoded by                   |
+//   |------|----------------------------------|------------------------------|
+//   | 0    | the entry, DSize = Size          | copied                       |
+//   | 1    | Mariel stream of DSize bytes     | TMarielDecode to Size bytes  |
+//   | 2    | Cocotte stream of DSize bytes    | TCocotteDecode to Size bytes |
+//   | 3    | the entry inverted, DSize = Size | inverted back                |
 //
-// Other codes are refused (the tool writes no bytes it cannot interpret).
+// Other codes are refused (no bytes are written that cannot be interpreted).
 // Stored CRCs are not looked at here: callers check them with VerifyFileCrc
-// before decoding.
+// (or EntryReadProblem) before decoding.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +28,13 @@
 #include "codecs/codec.h"
 #include "pack/vopack.h"
 
-namespace vorlane::vopack {
+namespace vorlane {
+
+// Pack method codes as the format stores them.
+constexpr int kMethodStored = 0;
+constexpr int kMethodMariel = 1;
+constexpr int kMethodCocotte = 2;
+constexpr int kMethodInverted = 3;
 
 // Takes the next count decoded bytes; false stops the decoding.
 using TEntrySink = std::function<bool(const uint8_t* data, int64_t count)>;
@@ -41,7 +49,8 @@ enum class TDecodeFault {
 };
 
 // Decodes the entry found by name (code page 932) in pack into sink,
-// reporting the decoder's progress. Leaves the pack's stream anywhere.
+// reporting the decoder's progress (percent of the entry). Leaves the pack's
+// stream anywhere.
 [[nodiscard]] TDecodeFault DecodeEntry(TVoPack& pack, std::string_view name, const TEntrySink& sink,
                                        const ProgressCallback& progress);
 
@@ -51,7 +60,7 @@ enum class TDecodeFault {
 // bytes do not match its CRC (checked with VerifyFileCrc).
 std::string EntryReadProblem(TVoPack& pack, int32_t index, std::string_view name);
 
-// What a fault means, for "vopack: PACK: NAME: <text>".
+// What a fault means, as the end of a message naming the entry.
 std::string DecodeFaultText(TDecodeFault fault);
 
-}  // namespace vorlane::vopack
+}  // namespace vorlane

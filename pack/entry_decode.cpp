@@ -1,16 +1,19 @@
-#include "tools/vopack/entry_decode.h"
+#include "pack/entry_decode.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "tools/vopack/fd_io.h"
-#include "tools/vopack/options.h"
-#include "tools/vopack/raw_codec.h"
+#include "codecs/cocotte_decode.h"
+#include "codecs/mariel_decode.h"
+#include "pack/pack_format.h"
 
-namespace vorlane::vopack {
+namespace vorlane {
 
 namespace {
+
+// Stored and inverted entries move in blocks of this many bytes.
+constexpr int64_t kStoredBlock = 256 << 10;
 
 // Closes the handle on the pack that opened it.
 struct THandleCloser {
@@ -29,9 +32,9 @@ TDecodeFault CopyStored(TVoPack& pack, VoFILE* handle, bool invert, const TEntry
                         const ProgressCallback& progress) {
     const int64_t size = pack.Vofsize(handle);
     if (pack.Vodsize(handle) != size) return TDecodeFault::SizeMismatch;
-    std::vector<uint8_t> block(static_cast<size_t>(std::min(size, kIoBlockSize)));
+    std::vector<uint8_t> block(static_cast<size_t>(std::min(size, kStoredBlock)));
     for (int64_t done = 0; done < size;) {
-        const int64_t n = std::min(size - done, kIoBlockSize);
+        const int64_t n = std::min(size - done, kStoredBlock);
         if (!ReadStored(pack, handle, block.data(), n)) return TDecodeFault::DecodeFailed;
         if (invert) NotCoding(block.data(), n);
         if (!sink(block.data(), n)) return TDecodeFault::SinkFailed;
@@ -42,11 +45,12 @@ TDecodeFault CopyStored(TVoPack& pack, VoFILE* handle, bool invert, const TEntry
 }
 
 // Codes 1 and 2: the codec's decoder over the stored bytes.
-TDecodeFault DecodeStored(TVoPack& pack, VoFILE* handle, TRawMethod method, const TEntrySink& sink,
-                        const ProgressCallback& progress) {
+template <class Decoder>
+TDecodeFault DecodeStored(TVoPack& pack, VoFILE* handle, const TEntrySink& sink, const ProgressCallback& progress) {
     bool sinkRefused = false;
-    const bool decoded = DecodeRaw(
-        method, pack.Vodsize(handle), pack.Vofsize(handle),
+    Decoder decoder;
+    const bool decoded = decoder.Decode(
+        pack.Vodsize(handle), pack.Vofsize(handle),
         [&](uint8_t* buffer, int count) { return ReadStored(pack, handle, buffer, count); },
         [&](const uint8_t* data, int count) {
             sinkRefused = !sink(data, count);
@@ -66,8 +70,8 @@ TDecodeFault DecodeEntry(TVoPack& pack, std::string_view name, const TEntrySink&
     switch (pack.VoIsComp(handle.get())) {
     case kMethodStored: return CopyStored(pack, handle.get(), false, sink, progress);
     case kMethodInverted: return CopyStored(pack, handle.get(), true, sink, progress);
-    case kMethodMariel: return DecodeStored(pack, handle.get(), TRawMethod::Mariel, sink, progress);
-    case kMethodCocotte: return DecodeStored(pack, handle.get(), TRawMethod::Cocotte, sink, progress);
+    case kMethodMariel: return DecodeStored<TMarielDecode>(pack, handle.get(), sink, progress);
+    case kMethodCocotte: return DecodeStored<TCocotteDecode>(pack, handle.get(), sink, progress);
     default: return TDecodeFault::UnknownMethod;
     }
 }
@@ -91,4 +95,4 @@ std::string DecodeFaultText(TDecodeFault fault) {
     return "?";
 }
 
-}  // namespace vorlane::vopack
+}  // namespace vorlane

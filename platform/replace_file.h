@@ -1,0 +1,99 @@
+// Replacing a file without ever leaving a half-written one in its place.
+//
+// TReplaceFile writes the new content to a hidden temporary file in the
+// target's own directory (so the final rename stays on one file system and is
+// atomic), flushes it to the disk, gives it its last-write time and the mode
+// the target had (0666 less the umask for a new file), and renames it over
+// the target; the directory is flushed after the rename, so the new name is
+// on the disk too. Until Commit the target is untouched; a temporary file that
+// is neither committed nor released is removed when the object goes. A crash
+// leaves at most the temporary file beside the target, never a half-written
+// target.
+//
+// The temporary file is named <directory>/<prefix>XXXXXX, six letters and
+// digits chosen so that the name is new; the default prefix is "." followed by
+// the target's file name and "-".
+//
+// Nothing here throws or prints: a failed step returns false and Error() says
+// which step failed and the system's reason ("cannot write: No space left on
+// device").
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorlane {
+
+class TReplaceFile {
+public:
+    // Creates the empty temporary file beside target. IsOpen() tells whether
+    // that worked (Error() says why not).
+    explicit TReplaceFile(std::string target, std::string_view tempPrefix = {});
+    // Removes the temporary file unless it was committed or released.
+    ~TReplaceFile();
+    TReplaceFile(const TReplaceFile&) = delete;
+    TReplaceFile& operator=(const TReplaceFile&) = delete;
+
+    bool IsOpen() const;
+    const std::string& Target() const { return FTarget; }
+    const std::string& TempPath() const { return FTempPath; }
+    // Why the last step failed; empty while none did.
+    const std::string& Error() const { return FError; }
+
+    // With false, Finish leaves writing the data to the disk to the system
+    // (a rename without the flush is still atomic for readers, but after a
+    // power cut the target may be empty): for outputs a user can make again,
+    // where the flush would cost more than it saves. True by default.
+    void SetFlushToDisk(bool flush) { FFlushToDisk = flush; }
+
+    // Appends count bytes (gathered into blocks before they go to the file).
+    // False, with Error() set, when they cannot be written; later writes then
+    // fail too.
+    bool Write(const void* data, int64_t count);
+
+    // Writes out what Write gathered (so that another writer of the
+    // temporary file by its path sees it), keeping the file open.
+    bool Flush();
+
+    // Writes out what Write gathered, sets the last-write time (FILETIME)
+    // when one is given, flushes the file to the disk and closes it. The file
+    // stays under its temporary name. Called by Commit when not called before.
+    bool Finish(std::optional<uint64_t> fileTime);
+
+    // Finish (when still open), then renames the temporary file over the
+    // target and flushes the directory. False when a step fails: the
+    // temporary file is then removed and the target left as it was.
+    bool Commit(std::optional<uint64_t> fileTime = std::nullopt);
+
+    // Keeps the finished temporary file for the caller, who now owns it, and
+    // returns its path. Requires a successful Finish.
+    std::string Release();
+
+private:
+    struct TOpenFile;
+    bool Fail(std::string_view step);
+
+    std::string FTarget;
+    std::string FTempPath;
+    std::unique_ptr<TOpenFile> FFile;  // null once closed
+    std::string FError;
+    bool FFlushToDisk = true;
+    bool FKept = false;  // committed or released: the temporary name is not ours to remove
+};
+
+// Renames from over to (both in one directory) and flushes that directory,
+// so that after a crash the new name is there. False with the system's
+// reason in *error when the rename fails; a failed flush of the directory
+// after a successful rename is also reported as a failure.
+bool RenameDurably(const std::string& from, const std::string& to, std::string* error);
+
+// Flushes a directory's entries (names created, renamed, removed) to the disk.
+bool SyncDirectory(const std::string& directory);
+
+// The directory part of a path ("." when there is none, "/" for the root).
+std::string DirectoryOfPath(const std::string& path);
+
+}  // namespace vorlane
