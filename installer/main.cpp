@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "installer/install_target.h"
 #include "installer/main_form.h"
 #include "installer/main_form_description.h"
 #include "installer/options.h"
@@ -15,6 +16,7 @@
 #include "platform/resource.h"
 #include "platform/ui_console.h"
 #include "platform/ui_fltk.h"
+#include "platform/wine_prefix.h"
 
 namespace {
 
@@ -33,6 +35,29 @@ std::unique_ptr<vorlane::TFormView> CreateView(const vorlane::TInstallerOptions&
         return CreateFltkFormView(MainFormDescription());
     }
     return std::make_unique<TConsoleFormView>(MainFormDescription(), std::cin, std::cout, options.AnswerYes);
+}
+
+// Points the update at the prefix the command line names; false (with the
+// reason on standard error) when no prefix can be named.
+bool SelectTarget(const vorlane::TInstallerOptions& options) {
+    using namespace vorlane;
+    if (!options.InWinePrefix) {
+        SelectInstallTarget(std::nullopt, !options.NoSetup);
+        return true;
+    }
+    TWinePrefixTarget target{options.WinePrefix.empty() ? DefaultWinePrefix() : options.WinePrefix,
+                             options.WineProgram.empty() ? "wine" : options.WineProgram};
+    if (target.Prefix.empty()) {
+        std::fputs("tarvolen-update: no Wine prefix: give --wine-prefix DIR, or set WINEPREFIX or HOME\n", stderr);
+        return false;
+    }
+    if (WineServerRuns(target.Prefix))
+        std::fprintf(stderr,
+                     "tarvolen-update: warning: Wine is running in %s: the game or another program may hold its "
+                     "files open, and user.reg may lag behind the running registry\n",
+                     target.Prefix.c_str());
+    SelectInstallTarget(std::move(target), !options.NoSetup);
+    return true;
 }
 
 int RunInstaller(const vorlane::TInstallerOptions& options) {
@@ -90,5 +115,6 @@ int main(int argc, char** argv) {
         case TParseStatus::Run:
             break;
     }
+    if (!SelectTarget(options)) return kExitUsage;
     return RunInstaller(options);
 }

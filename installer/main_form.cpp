@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "codecs/codec.h"
+#include "installer/install_target.h"
 #include "installer/main_form_description.h"
 #include "installer/update_plan.h"
 #include "installer/update_transaction.h"
@@ -83,6 +84,7 @@ void TMainForm::NoBitBtnClick(TComponent*) {
 std::string TMainForm::GetInstallDir() {
     std::string dir = Settings.Target;
     if (dir.empty()) {
+        if (std::optional<std::string> inPrefix = WinePrefixInstallDir()) return *inPrefix;
         TRegistry registry;
         if (registry.OpenKey(kRegistryKey, false)) {
             try {
@@ -114,7 +116,7 @@ bool TMainForm::ExtractPack(const std::string& dir, std::string_view resourceNam
     FBarPosition = -1;
     SetBar(0);
     try {
-        if (dir.empty()) throw Exception("インストール先が見つかりません。");
+        if (!IsUsableInstallDir(dir)) throw Exception("インストール先が見つかりません。");
         if (Settings.Log) Settings.Log->Line("install folder " + dir);
         // The folder is locked and an interrupted update settled before the
         // payload is opened: a payload that then fails leaves a sound game.
@@ -196,7 +198,7 @@ std::unique_ptr<TStream> TMainForm::OpenResourceStream(std::string_view name) {
 }
 
 bool TMainForm::StartSetup(const std::string& path, const std::vector<std::string>& arguments) {
-    return StartProcess(path, arguments);
+    return StartSetupProgram(path, arguments);
 }
 
 }  // namespace vorlane

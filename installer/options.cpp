@@ -34,7 +34,24 @@ struct TValueOption {
 constexpr TValueOption kValueOptions[] = {
     {"--target", &TInstallerOptions::Target},
     {"--log", &TInstallerOptions::LogFile},
+    {"--wine", &TInstallerOptions::WineProgram},
 };
+
+constexpr std::string_view kWinePrefix = "--wine-prefix";
+
+// --wine-prefix, --wine-prefix=DIR, or --wine-prefix DIR when the next
+// argument does not start with "-"; false for any other argument.
+bool TakeWinePrefix(const std::vector<std::string_view>& arguments, size_t& i, TInstallerOptions& options) {
+    const std::string_view argument = arguments[i];
+    if (argument.starts_with(kWinePrefix) && argument.substr(kWinePrefix.size()).starts_with('='))
+        options.WinePrefix = argument.substr(kWinePrefix.size() + 1);
+    else if (argument != kWinePrefix)
+        return false;
+    else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("-"))
+        options.WinePrefix = arguments[++i];
+    options.InWinePrefix = true;
+    return true;
+}
 
 bool IsAction(std::string_view argument) {
     return argument == "--recover" || argument == "--list" || argument == "--check";
@@ -53,6 +70,7 @@ TInstallerOptions ParseInstallerOptions(const std::vector<std::string_view>& arg
     std::optional<std::string_view> action;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
+        if (TakeWinePrefix(arguments, i, options)) continue;
         bool known = false;
         for (const TSwitch& s : kSwitches) {
             if (argument != s.Name) continue;
@@ -78,11 +96,14 @@ TInstallerOptions ParseInstallerOptions(const std::vector<std::string_view>& arg
         }
         if (!known) return Refuse(options, "unknown argument: " + std::string(argument));
     }
+    if (!options.WineProgram.empty() && !options.InWinePrefix) return Refuse(options, "--wine is only for --wine-prefix");
+    if (!options.Target.empty() && options.InWinePrefix) return Refuse(options, "--target and --wine-prefix exclude each other");
     return options;
 }
 
 std::string_view InstallerUsage() {
-    return "usage: tarvolen-update [--console] [--yes] [--target DIR] [--no-setup] [--log FILE]\n"
+    return "usage: tarvolen-update [--console] [--yes] [--target DIR | --wine-prefix [DIR]]\n"
+           "                       [--wine PROGRAM] [--no-setup] [--log FILE]\n"
            "                       [--recover | --list | --check] [--help] [--version]\n"
            "\n"
            "Installs Tarvolen RudazuriZezezar into the game's install directory (registry\n"
@@ -96,6 +117,11 @@ std::string_view InstallerUsage() {
            "                 (the terminal is used anyway when no display can be opened)\n"
            "  --yes          answer Yes without asking (unattended, on the terminal)\n"
            "  --target DIR   install into DIR instead of the registry's INSTDIR\n"
+           "  --wine-prefix [DIR]\n"
+           "                 update the Windows game inside the Wine or Proton prefix DIR\n"
+           "                 (default $WINEPREFIX, else ~/.wine): INSTDIR from DIR/user.reg,\n"
+           "                 the setup started through wine in that prefix\n"
+           "  --wine PROGRAM the wine that starts the setup (default: wine from PATH)\n"
            "  --no-setup     do not start Setup.exe after the update\n"
            "  --log FILE     append a log of the update to FILE\n"
            "  --recover      only finish or undo an interrupted update, then exit\n"

@@ -1,11 +1,18 @@
 // The installer's command line.
 //
-//   tarvolen-update [--console] [--yes] [--target DIR] [--no-setup] [--log FILE]
+//   tarvolen-update [--console] [--yes] [--target DIR | --wine-prefix [DIR]]
+//                   [--wine PROGRAM] [--no-setup] [--log FILE]
 //                   [--recover | --list | --check] [--help] [--version]
 //
 // --console   the console dialogue even where a display could be opened
 // --yes       answer Yes without asking (unattended; implies --console)
 // --target    install into DIR instead of the registry's INSTDIR
+// --wine-prefix [DIR]  install into the Wine or Proton prefix DIR (without a
+//             value: the program entry's default, $WINEPREFIX or ~/.wine);
+//             also --wine-prefix=DIR. A following argument is taken as DIR
+//             unless it starts with "-".
+// --wine PROGRAM  the wine program that starts the setup in the prefix;
+//             only with --wine-prefix
 // --no-setup  do not start the setup program after the update
 // --log       append a log of the update to FILE
 // --recover   only finish or undo an interrupted update, then exit
@@ -34,6 +41,9 @@ struct TInstallerOptions {
     bool AnswerYes = false;
     bool NoSetup = false;
     std::string Target;  // empty: the registry's INSTDIR
+    bool InWinePrefix = false;
+    std::string WinePrefix;   // empty: the default prefix
+    std::string WineProgram;  // empty: "wine" from PATH
     std::string LogFile; // empty: no log
     std::string Error;   // for Status Error: what was wrong
 };

@@ -15,6 +15,14 @@ namespace vorlane {
 // could not be (missing, not executable, out of resources). Never throws.
 bool StartProcess(const std::string& path, const std::vector<std::string>& arguments);
 
+// As StartProcess, with two differences: a program without a "/" is looked
+// up in PATH (as a shell looks up a command; one with a "/" is taken as
+// given), and the program's environment is this one's with each
+// "NAME=value" of environment added or put in place of the variable of that
+// name. False also for an entry of environment without "=".
+bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& environment);
+
 // Ends this process at once, as an outside kill would (no handlers, no
 // flushing, no destructors): for tests that must see what a crash leaves.
 [[noreturn]] void KillThisProcess();

@@ -1,12 +1,21 @@
 #include "platform/registry.h"
 
+#include <vector>
+
 #include "platform/registry_backend.h"
+
+#include "platform/regular_file.h"
+#include "platform/wine_registry.h"
 
 namespace vorlane {
 
 namespace {
 
 constexpr std::string_view kRootKey = "HKEY_CURRENT_USER";
+// Far above any real file (a Wine prefix in long use keeps a user.reg of a
+// few MB); it bounds what a crafted file can cost: a key per two bytes of
+// key path at worst, about 200 bytes of memory each.
+constexpr size_t kMaxFileSize = 16 * 1024 * 1024;
 
 std::string_view TrimBackslashes(std::string_view key) {
     while (!key.empty() && key.front() == '\\') key.remove_prefix(1);
@@ -16,16 +25,30 @@ std::string_view TrimBackslashes(std::string_view key) {
 
 }  // namespace
 
+std::optional<TRegistryHive> LoadRegistryFile(const std::string& fileName, TRegistryFileFormat format) {
+    const std::optional<std::vector<uint8_t>> bytes = ReadRegularFile(fileName, kMaxFileSize);
+    if (!bytes) return std::nullopt;
+    try {
+        return format == TRegistryFileFormat::Wine ? ParseWineRegistry(*bytes, kRootKey) : ParseRegistryFile(*bytes);
+    } catch (const ERegistryFileError&) {
+        return std::nullopt;
+    }
+}
+
 TRegistry::TRegistry() : TRegistry(RegistryFilePath()) {}
 
-TRegistry::TRegistry(std::string fileName) : FFileName(std::move(fileName)) {}
+TRegistry::TRegistry(std::string fileName, TRegistryFileFormat format)
+    : FFileName(std::move(fileName)), FFormat(format) {}
 
 bool TRegistry::OpenKey(std::string_view key, bool /*canCreate: the file is never written*/) {
     CloseKey();
     const std::string_view relative = TrimBackslashes(key);
     std::string path(kRootKey);
     if (!relative.empty()) path.append("\\").append(relative);
-    auto hive = LoadCurrentUserKey(FFileName, relative, path);
+    // A Wine prefix's user.reg is a file on every platform; otherwise the
+    // platform's own HKEY_CURRENT_USER.
+    auto hive = FFormat == TRegistryFileFormat::Wine ? LoadRegistryFile(FFileName, FFormat)
+                                                     : LoadCurrentUserKey(FFileName, relative, path);
     if (!hive) return false;
     FHive = std::move(*hive);
     FCurrentKey = FHive.FindKey(path);

@@ -3,7 +3,9 @@
 // registry_parser.cpp); the rest of this note is about that file.
 //
 // The file is $VORLANE_HKCU when that is set and not empty, else
-// ${XDG_CONFIG_HOME:-$HOME/.config}/vorlane/hkcu.reg. It is only ever read.
+// ${XDG_CONFIG_HOME:-$HOME/.config}/vorlane/hkcu.reg; with none of them set
+// (or XDG_CONFIG_HOME relative, which counts as unset) there is no file. It
+// is only ever read, and only when it is a regular file.
 #pragma once
 
 #include <string>
@@ -20,19 +22,25 @@ public:
     using Exception::Exception;
 };
 
+// The text formats a registry file can be in.
+enum class TRegistryFileFormat {
+    Export,  // the registry editor's export format (registry_parser.h), the whole registry
+    Wine,    // a Wine prefix's user.reg (wine_registry.h): HKEY_CURRENT_USER alone
+};
+
 class TRegistry {
 public:
     // Reads the file named by RegistryFilePath() when a key is opened.
     TRegistry();
-    // Reads fileName instead.
-    explicit TRegistry(std::string fileName);
+    // Reads fileName instead, in the given format.
+    explicit TRegistry(std::string fileName, TRegistryFileFormat format = TRegistryFileFormat::Export);
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
 
     // Opens a key below HKEY_CURRENT_USER, such as "Software\Maker\Product"
     // (a leading or trailing "\" is ignored); true when it exists. The file is
-    // read anew by every call; a file that is missing, larger than 16 MiB or
-    // malformed holds no keys. A key is never created: canCreate is taken for
+    // read anew by every call; a file that is missing, not a regular file,
+    // larger than 16 MiB or malformed holds no keys. A key is never created: canCreate is taken for
     // callers written against a writable registry and changes nothing, since
     // the file is never written. Never throws for a bad file.
     bool OpenKey(std::string_view key, bool canCreate = false);
@@ -52,12 +60,13 @@ private:
     const TRegistryValue* FindValue(std::string_view name) const;
 
     std::string FFileName;
+    TRegistryFileFormat FFormat;
     TRegistryHive FHive;
     const TRegistryValues* FCurrentKey = nullptr;
     std::string FCurrentPath;
 };
 
-// Where the HKEY_CURRENT_USER file is, by the rule above.
+// Where the HKEY_CURRENT_USER file is, by the rule above; empty for none.
 std::string RegistryFilePath();
 
 }  // namespace vorlane

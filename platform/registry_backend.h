@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/registry.h"
 #include "platform/registry_parser.h"
 
 namespace vorlane {
@@ -16,5 +17,9 @@ namespace vorlane {
 // file (Linux only). Never creates the key, never throws for a bad source.
 std::optional<TRegistryHive> LoadCurrentUserKey(const std::string& fileName, std::string_view relative,
                                                 const std::string& fullPath);
+
+// The whole of a registry file in format: nullopt when it is missing, not a
+// regular file, larger than the registry's bound or malformed. Never throws.
+std::optional<TRegistryHive> LoadRegistryFile(const std::string& fileName, TRegistryFileFormat format);
 
 }  // namespace vorlane

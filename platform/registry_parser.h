@@ -8,13 +8,15 @@
 // registry_parser.cpp.
 //
 // Safety: the parser reads only inside the bytes it is given, never crashes or
-// hangs on any input, and what it builds is bounded by the input's length (no
-// value holds more bytes than its text spelled out). Malformed input throws
+// hangs on any input, and its time and what it builds are linear in the
+// input's length (no value holds more bytes than its text spelled out, no key
+// more than its path's names). Malformed input throws
 // ERegistryFileError naming the line; nothing partial is returned.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,18 +40,33 @@ struct TRegistryValue {
 // Values of one key by folded name; the default value ("@") has the empty name.
 using TRegistryValues = std::map<std::string, TRegistryValue>;
 
+// The registry's own limits on key paths: a longer key name or a deeper key
+// cannot exist there, so a file that names one is refused.
+constexpr size_t kMaxKeyNameLength = 255;  // UTF-16 code units per key name
+constexpr size_t kMaxKeyDepth = 512;       // key names in a full path, the root key's included
+
+// Keys as a tree of names, so that storing or finding a key costs time and
+// memory in proportion to its path's length, however deep it lies.
 class TRegistryHive {
 public:
     // The key at a full path such as "HKEY_CURRENT_USER\Software\X", or null.
     const TRegistryValues* FindKey(std::string_view path) const;
-    // Creates the key (and its ancestors) if missing; returns its values.
-    TRegistryValues& AddKey(std::string_view path);
+    // Creates the key (and its ancestors) if missing; returns its values. Null,
+    // and nothing created, when path is not IsValidKeyPath.
+    TRegistryValues* AddKey(std::string_view path);
 
+    // True for a path of 1 to kMaxKeyDepth non-empty names of at most
+    // kMaxKeyNameLength UTF-16 code units each (path is UTF-8), split by "\".
+    static bool IsValidKeyPath(std::string_view path);
     // A name as keys and values are looked up: ASCII letters lowered.
     static std::string FoldName(std::string_view name);
 
 private:
-    std::map<std::string, TRegistryValues> FKeys;  // by folded full path
+    struct TKey {
+        TRegistryValues Values;
+        std::map<std::string, std::unique_ptr<TKey>, std::less<>> Subkeys;  // by folded name
+    };
+    TKey FRoot;  // its subkeys are the root keys
 };
 
 // The file is not in the export format; the message names the line.

@@ -10,6 +10,21 @@ namespace {
 
 constexpr int kBarWidth = 20;
 
+// Reads one line of at most kMaxAnswerLength bytes, without its "\n", into
+// line (the last line may lack its "\n"). False at the end of the input, and
+// for a longer line: nobody types
+// that much, it is a file or a device (/dev/zero has no line end at all), and
+// reading on would take memory or time without end.
+bool ReadAnswerLine(std::istream& in, std::string& line) {
+    line.clear();
+    for (char c = 0; in.get(c);) {
+        if (c == '\n') return true;
+        if (line.size() == kMaxAnswerLength) return false;
+        line += c;
+    }
+    return !line.empty();
+}
+
 std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -74,7 +89,7 @@ const TControlDescription* TConsoleFormView::AskForButton() {
             FOut << (i ? " / " : "") << StripAccelerator(FButtons[i]->Caption);
         FOut << ": " << std::flush;
         std::string line;
-        if (!std::getline(FIn, line)) {
+        if (!ReadAnswerLine(FIn, line)) {
             FOut << '\n';
             return nullptr;
         }

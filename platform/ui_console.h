@@ -7,7 +7,8 @@
 // accelerator letter (any case), its caption with or without the accelerator
 // part "(Y)", or "yes"/"no" for buttons of those kinds; anything else asks
 // again. The end of the input closes the form without a click, as closing a
-// window does. A progress bar's position is printed as a line such as
+// window does (for a Yes/No question: No); so does an answer line longer than
+// kMaxAnswerLength bytes, which only a file or a device gives. A progress bar's position is printed as a line such as
 // "[#####---------------]  25%". Message boxes are not this class's concern:
 // the application's standard error backend shows them as lines.
 #pragma once
@@ -19,6 +20,9 @@
 #include "platform/ui_form.h"
 
 namespace vorlane {
+
+// The longest answer line read, without its line end.
+constexpr size_t kMaxAnswerLength = 256;
 
 class TConsoleFormView : public TFormView {
 public:

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/file_stream.h"
+#include "platform/path_text.h"
 
 namespace vorlane {
 
@@ -22,6 +23,8 @@ int OpenFlags(uint16_t mode) {
 }  // namespace
 
 TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : FFileName(fileName) {
+    if (!IsPathText(fileName))
+        throw EFOpenError("Cannot open file \"" + fileName.substr(0, fileName.find('\0')) + "\\0...\". Invalid name");
     const int fd = ::open(fileName.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
     FHandle = fd;
     if (fd < 0) {

@@ -3,10 +3,14 @@
 #include <sys/stat.h>
 
 #include "platform/files.h"
+#include "platform/path_text.h"
 
 namespace vorlane {
 
 namespace {
+
+// stat of a name that is path text; false for any other.
+bool StatPath(const std::string& name, struct stat& st) { return IsPathText(name) && ::stat(name.c_str(), &st) == 0; }
 
 timespec ToTimespec(uint64_t fileTime) {
     const TPosixTime posix = FileTimeToPosix(fileTime);
@@ -20,24 +24,24 @@ timespec ToTimespec(uint64_t fileTime) {
 
 bool FileIsExist(const std::string& name) {
     struct stat st {};
-    return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return !name.empty() && StatPath(name, st) && !S_ISDIR(st.st_mode);
 }
 
 bool DirectoryIsExist(const std::string& name) {
     struct stat st {};
-    return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !name.empty() && StatPath(name, st) && S_ISDIR(st.st_mode);
 }
 
 std::optional<uint64_t> GetFileLastWriteTime(const std::string& name) {
     struct stat st {};
-    if (::stat(name.c_str(), &st) != 0) return std::nullopt;
+    if (!StatPath(name, st)) return std::nullopt;
     return PosixToFileTime({st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec)});
 }
 
 bool SetFileLastWriteTime(const std::string& name, uint64_t fileTime) {
     const timespec t = ToTimespec(fileTime);
     const timespec times[2] = {t, t};
-    return ::utimensat(AT_FDCWD, name.c_str(), times, 0) == 0;
+    return IsPathText(name) && ::utimensat(AT_FDCWD, name.c_str(), times, 0) == 0;
 }
 
 bool SetFileLastWriteTime(int fd, uint64_t fileTime) {

@@ -69,7 +69,8 @@ std::optional<TRegistryHive> LoadCurrentUserKey(const std::string& /*fileName*/,
                            &longestData, nullptr, nullptr) != ERROR_SUCCESS)
         return std::nullopt;
     TRegistryHive hive;
-    TRegistryValues& values = hive.AddKey(fullPath);
+    TRegistryValues* const values = hive.AddKey(fullPath);
+    if (!values) return std::nullopt;
     std::wstring name(longestName + 1, L'\0');
     std::vector<uint8_t> data(longestData);
     for (DWORD index = 0;; ++index) {
@@ -83,7 +84,7 @@ std::optional<TRegistryHive> LoadCurrentUserKey(const std::string& /*fileName*/,
         if (result != ERROR_SUCCESS) continue;
         const std::optional<std::string> utf8 = win32::Narrow({name.data(), nameLength});
         if (!utf8) continue;
-        values[TRegistryHive::FoldName(*utf8)] = ToValue(type, {data.begin(), data.begin() + dataLength});
+        (*values)[TRegistryHive::FoldName(*utf8)] = ToValue(type, {data.begin(), data.begin() + dataLength});
     }
     return hive;
 }

@@ -1,5 +1,7 @@
 #include "platform/windows/win32.h"
 
+#include "platform/path_text.h"
+
 namespace vorlane::win32 {
 
 std::optional<std::wstring> Widen(std::string_view utf8) {
@@ -22,7 +24,10 @@ std::optional<std::string> Narrow(std::wstring_view utf16) {
     return narrow;
 }
 
-std::wstring WidePath(std::string_view utf8) { return Widen(utf8).value_or(std::wstring()); }
+std::wstring WidePath(std::string_view utf8) {
+    if (!IsPathText(utf8)) return {};
+    return Widen(utf8).value_or(std::wstring());
+}
 
 std::wstring QuoteCommandLine(const std::vector<std::wstring>& arguments) {
     // Backslashes are literal except before a '"', where 2n of them stand

@@ -41,8 +41,9 @@ namespace vorlane::win32 {
 std::optional<std::wstring> Widen(std::string_view utf8);
 // UTF-16 -> UTF-8; nullopt for an unpaired surrogate.
 std::optional<std::string> Narrow(std::wstring_view utf16);
-// Widen for a path: a name that is not UTF-8 becomes "", which every file
-// call refuses, so it can never open some other file.
+// Widen for a path: a name that is not UTF-8, or not path text (a NUL
+// inside: platform/path_text.h), becomes "", which every file call refuses,
+// so it can never open some other file.
 std::wstring WidePath(std::string_view utf8);
 
 // A command line that the C runtime's parser (and CommandLineToArgvW) splits

@@ -57,13 +57,31 @@ $update_failed"
 done
 check_untouched
 
-# An install directory that does not exist: nothing is created, the cause is told.
+# An install directory that does not exist: nothing is opened, nothing created.
 new_game gone
 rm -rf "$game"
 run_installer "$reg" "" --yes
-expect 1 "tarvolen-update: $game/: the install folder does not exist
+expect 1 "[Tarvolen Viziveg] インストール先が見つかりません。.
 $update_failed"
 [ ! -e "$game" ] || fail "the install directory was created"
+
+# INSTDIR with a NUL byte: cut at the NUL it would name the file "victim" beside
+# the game; refused before anything is opened, as any text that is not an
+# existing folder's name.
+new_game nul
+printf 'REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Brackenfold\\Tarvolen]\n"INSTDIR"="%s/victim\0/../nul"\n' "$work" >"$reg"
+run_installer "$reg" "" --yes
+expect 1 "[Tarvolen Viziveg] インストール先が見つかりません。.
+$update_failed"
+[ ! -e "$work/victim" ] || fail "a file was written outside the install directory"
+check_untouched
+
+# Endless input without a line end is no answer: ends as No, at once.
+new_game endless
+status=0
+VORLANE_HKCU="$reg" timeout 60 "$INSTALLER" --console </dev/zero >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 0 ] || fail "on endless input: exit status $status"
+check_untouched
 
 # A second update of a folder that is being updated fails at once.
 new_game busy
@@ -130,4 +148,7 @@ run_installer "$reg" "" --help
 [ "$status" = 0 ] && grep -q '^usage: tarvolen-update' <<<"$out" || fail "--help"
 run_installer "$reg" "" --bogus
 [ "$status" = 2 ] && grep -q 'unknown argument: --bogus' <<<"$err" || fail "bad argument"
+status=0
+env -u HOME -u WINEPREFIX "$INSTALLER" --wine-prefix --yes </dev/null >/dev/null 2>"$work/err" || status=$?
+[ "$status" = 2 ] && grep -q '^tarvolen-update: no Wine prefix' "$work/err" || fail "no prefix to default to"
 echo "console end-to-end: all passed"

@@ -140,5 +140,49 @@ TEST(RegistryParser, MalformedFilesAreRefusedWithTheLine) {
     }
 }
 
+// A key path of n names below HKEY_CURRENT_USER, each the given name.
+std::string KeyLine(size_t names, const std::string& name) {
+    std::string line = "[HKEY_CURRENT_USER";
+    for (size_t i = 0; i < names; ++i) line += "\\" + name;
+    return line + "]\n";
+}
+
+std::string Repeat(std::string_view unit, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += unit;
+    return text;
+}
+
+// The registry's own limits: 255 UTF-16 code units per key name, 512 names
+// in a path (HKEY_CURRENT_USER counts). Beyond them a file is refused at
+// once: an 80 KB file of 80,000 names once made the parser take gigabytes.
+TEST(RegistryParser, KeyPathLimits) {
+    struct Case { const char* what; std::string line; bool accepted; };
+    const Case cases[] = {
+        {"511 names below the root", KeyLine(kMaxKeyDepth - 1, "k"), true},
+        {"512 names below the root", KeyLine(kMaxKeyDepth, "k"), false},
+        {"80,000 names", KeyLine(80000, "k"), false},
+        {"255 letters", KeyLine(1, Repeat("a", 255)), true},
+        {"256 letters", KeyLine(1, Repeat("a", 256)), false},
+        {"255 kana (765 bytes)", KeyLine(1, Repeat("ゲ", 255)), true},
+        {"128 characters above U+FFFF (256 units)", KeyLine(1, Repeat("\xF0\x9F\x8E\xAE", 128)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = "REGEDIT4\n" + c.line + "\"v\"=\"x\"\n";
+        if (c.accepted) {
+            const std::string path = c.line.substr(1, c.line.size() - 3);
+            EXPECT_EQ(ValueOf(ParseRegistryFile(Bytes(file)), path, "v"), StringValue("x"));
+            continue;
+        }
+        try {
+            ParseRegistryFile(Bytes(file));
+            ADD_FAILURE() << "accepted";
+        } catch (const ERegistryFileError& e) {
+            EXPECT_NE(std::string(e.what()).find("line 2:"), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vorlane

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/ui_console.h"
+#include "tests/temp_dir.h"
 
 namespace vorlane {
 namespace {
@@ -42,12 +44,15 @@ TDialogue Talk(std::string input, bool answerYes, bool keepOpen = false) {
 }
 
 TEST(ConsoleFormView, AnswersPickTheButton) {
-    struct Case { const char* input; const char* click; int prompts; };
+    struct Case { std::string input; const char* click; int prompts; };
     const Case cases[] = {
         {"y\n", "YesClick", 1},        {"Y\n", "YesClick", 1},      {"  yes \r\n", "YesClick", 1},
         {"はい\n", "YesClick", 1},     {"はい(y)\n", "YesClick", 1}, {"n\n", "NoClick", 1},
         {"No\n", "NoClick", 1},        {"いいえ\n", "NoClick", 1},    {"maybe\n\nn\n", "NoClick", 3},
         {"", nullptr, 1},              {"what\n", nullptr, 2},      // end of input closes without a click
+        {"y", "YesClick", 1},                                        // a last line without its end
+        {std::string(kMaxAnswerLength, ' ') + "y\n", nullptr, 1},    // longer than an answer: ends the dialogue
+        {std::string(kMaxAnswerLength - 1, ' ') + "y\n", "YesClick", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -57,6 +62,31 @@ TEST(ConsoleFormView, AnswersPickTheButton) {
         for (int i = 0; i < c.prompts; ++i) expected += kPrompt;
         if (!c.click) expected += "\n";
         EXPECT_EQ(d.Output, expected);
+    }
+}
+
+// Input without line ends is not read on without bound: the dialogue ends
+// after one prompt, as at the end of the input, having read no more than one
+// answer line (of a 1 MiB file of zeros), or at once from /dev/zero.
+TEST(ConsoleFormView, EndlessInputEndsTheDialogue) {
+    TTempDir dir;
+    const std::string zerosFile = dir.Path("zeros");
+    std::ofstream(zerosFile, std::ios::binary) << std::string(1 << 20, '\0');
+    for (const std::string& path : {zerosFile, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        std::ifstream zeros(path, std::ios::binary);
+        ASSERT_TRUE(zeros.is_open());
+        std::ostringstream out;
+        TConsoleFormView view(kForm, zeros, out, false);
+        bool clicked = false;
+        view.Run([&](std::string_view) { clicked = true; });
+        EXPECT_FALSE(clicked);
+        EXPECT_EQ(out.str(), std::string(kLabels) + std::string(kPrompt) + "\n");
+        if (path == zerosFile) {
+            const std::streamoff consumed = zeros.tellg();
+            EXPECT_GE(consumed, 0);
+            EXPECT_LE(consumed, static_cast<std::streamoff>(kMaxAnswerLength + 1));
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/path_text.h"
 #include "util/file_exec.h"
 
 namespace vorlane {
@@ -69,6 +70,7 @@ private:
 }  // namespace
 
 int OpenWithProgram(const std::string& program, const std::string& file, const std::string& directory) {
+    if (!IsPathText(program) || !IsPathText(file) || !IsPathText(directory)) return erPathNotFound;
     if (!directory.empty() && !DirectoryIsExist(directory)) return erPathNotFound;
     if (const int checked = CheckFile(file); checked != erStarted) return checked;
 

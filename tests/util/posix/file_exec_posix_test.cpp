@@ -19,6 +19,7 @@ TEST(OpenWithProgram, ChecksTheFileBeforeStarting) {
     EXPECT_EQ(OpenWithProgram("true", dir.Path("missing.txt"), root), erFileNotFound);
     EXPECT_EQ(OpenWithProgram("true", dir.Path("missing/readme.txt"), dir.Path("missing")), erPathNotFound);
     EXPECT_EQ(OpenWithProgram("true", file + "/inner.txt", file), erPathNotFound);
+    EXPECT_EQ(OpenWithProgram("true", file + std::string("\0/x", 3), root), erPathNotFound);  // no cut-short name
     EXPECT_EQ(OpenWithProgram("vorlane-test-no-such-opener", file, root), erNoAssoc);
     EXPECT_EQ(OpenWithProgram("true", file, root), erStarted);
     EXPECT_EQ(OpenWithProgram("true", file, ""), erStarted);
