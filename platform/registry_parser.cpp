@@ -46,7 +46,6 @@ constexpr std::string_view kHeaderFormat5 = "Windows Registry Editor Version 5.0
 constexpr std::string_view kHeaderFormat4 = "REGEDIT4";
 constexpr uint8_t kUtf8Bom[] = {0xEF, 0xBB, 0xBF};
 constexpr uint8_t kUtf16LeBom[] = {0xFF, 0xFE};
-constexpr size_t kMaxHexDigits = 8;
 
 enum class TFormat { Format5, Format4 };
 
@@ -90,15 +89,7 @@ TRegistryValue ParseData(TLineCursor& cursor, TFormat format) {
         cursor.ExpectEnd();
         return TRegistryValue{rdInteger, {}, number, {}};
     }
-    if (cursor.ConsumeNoCase("hex")) {
-        uint32_t type = kRegTypeBinary;
-        if (cursor.Consume('(')) {
-            type = cursor.HexNumber(kMaxHexDigits);
-            cursor.Expect(')', "\")\" expected after the hex type");
-        }
-        cursor.Expect(':', "\":\" expected after hex");
-        return TypedHexValue(type, cursor.HexList(), format == TFormat::Format5, cursor);
-    }
+    if (cursor.ConsumeNoCase("hex")) return HexValue(cursor, format == TFormat::Format5);
     if (cursor.Peek() == '-') cursor.Fail("value deletions are not supported");
     cursor.Fail("unknown value data");
 }

@@ -205,4 +205,14 @@ TRegistryValue TypedHexValue(uint32_t type, std::vector<uint8_t> bytes, bool utf
     return value;
 }
 
+TRegistryValue HexValue(TLineCursor& cursor, bool utf16) {
+    uint32_t type = kRegTypeBinary;
+    if (cursor.Consume('(')) {
+        type = cursor.HexNumber(kMaxHexDigits);
+        cursor.Expect(')', "\")\" expected after the hex type");
+    }
+    cursor.Expect(':', "\":\" expected after hex");
+    return TypedHexValue(type, cursor.HexList(), utf16, cursor);
+}
+
 }  // namespace vorlane

@@ -82,4 +82,11 @@ private:
 // rdBinary; anything else rdUnknown with the bytes as written.
 TRegistryValue TypedHexValue(uint32_t type, std::vector<uint8_t> bytes, bool utf16, const TLineCursor& cursor);
 
+// The most hex digits of a number in a value: a dword, or a hex value's type.
+constexpr size_t kMaxHexDigits = 8;
+
+// A hex value after its "hex" tag, as both formats write it: "(type)" unless
+// the type is binary, ":", then the byte list; made by TypedHexValue.
+TRegistryValue HexValue(TLineCursor& cursor, bool utf16);
+
 }  // namespace vorlane

@@ -51,7 +51,6 @@ namespace vorlane {
 
 namespace {
 
-constexpr size_t kMaxHexDigits = 8;
 constexpr size_t kMaxEscapeHexDigits = 4;
 constexpr size_t kMaxEscapeOctalDigits = 3;
 
@@ -131,15 +130,7 @@ TRegistryValue ParseData(TLineCursor& cursor) {
     for (const TStringForm& form : kStringForms)
         if (cursor.ConsumeNoCase(form.Tag)) return QuotedValue(cursor, form.Type);
     if (cursor.ConsumeNoCase("dword:")) return TRegistryValue{rdInteger, {}, cursor.HexNumber(kMaxHexDigits), {}};
-    if (cursor.ConsumeNoCase("hex")) {
-        uint32_t type = kRegTypeBinary;
-        if (cursor.Consume('(')) {
-            type = cursor.HexNumber(kMaxHexDigits);
-            cursor.Expect(')', "\")\" expected after the hex type");
-        }
-        cursor.Expect(':', "\":\" expected after hex");
-        return TypedHexValue(type, cursor.HexList(), true, cursor);
-    }
+    if (cursor.ConsumeNoCase("hex")) return HexValue(cursor, true);
     cursor.Fail("unknown value data");
 }
 

@@ -10,8 +10,6 @@ namespace vorlane {
 
 namespace {
 
-constexpr size_t kReadBlock = 64 * 1024;
-
 class TOpenFile {
 public:
     explicit TOpenFile(int fd) : FFd(fd) {}
@@ -36,22 +34,12 @@ std::optional<std::vector<uint8_t>> ReadRegularFile(const std::string& name, siz
     struct stat st {};
     if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     if (static_cast<uint64_t>(st.st_size) > maxSize) return std::nullopt;
-    // Read to the end rather than trust the size: the file may change under us.
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(st.st_size));
-    for (;;) {
-        const size_t have = bytes.size();
-        bytes.resize(have + kReadBlock);
-        const ssize_t n = ::read(file.Get(), bytes.data() + have, kReadBlock);
-        if (n < 0 && errno == EINTR) {
-            bytes.resize(have);
-            continue;
+    return ReadToEnd(static_cast<size_t>(st.st_size), maxSize, [&file](uint8_t* buffer, size_t room) -> int64_t {
+        for (;;) {
+            const ssize_t n = ::read(file.Get(), buffer, room);
+            if (n >= 0 || errno != EINTR) return n;
         }
-        if (n < 0) return std::nullopt;
-        bytes.resize(have + static_cast<size_t>(n));
-        if (bytes.size() > maxSize) return std::nullopt;
-        if (n == 0) return bytes;
-    }
+    });
 }
 
 }  // namespace vorlane

@@ -9,8 +9,6 @@ namespace vorlane {
 
 namespace {
 
-constexpr DWORD kReadBlock = 64 * 1024;
-
 class THandle {
 public:
     explicit THandle(HANDLE handle) : FHandle(handle) {}
@@ -35,18 +33,11 @@ std::optional<std::vector<uint8_t>> ReadRegularFile(const std::string& name, siz
     if (file.Get() == INVALID_HANDLE_VALUE || ::GetFileType(file.Get()) != FILE_TYPE_DISK) return std::nullopt;
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.Get(), &size) || static_cast<uint64_t>(size.QuadPart) > maxSize) return std::nullopt;
-    // Read to the end rather than trust the size: the file may change under us.
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(size.QuadPart));
-    for (;;) {
-        const size_t have = bytes.size();
-        bytes.resize(have + kReadBlock);
+    return ReadToEnd(static_cast<size_t>(size.QuadPart), maxSize, [&file](uint8_t* buffer, size_t room) -> int64_t {
         DWORD got = 0;
-        if (!::ReadFile(file.Get(), bytes.data() + have, kReadBlock, &got, nullptr)) return std::nullopt;
-        bytes.resize(have + got);
-        if (bytes.size() > maxSize) return std::nullopt;
-        if (got == 0) return bytes;
-    }
+        if (!::ReadFile(file.Get(), buffer, static_cast<DWORD>(room), &got, nullptr)) return -1;
+        return got;
+    });
 }
 
 }  // namespace vorlane

@@ -33,14 +33,8 @@ using testing::TLoggingBackend;
 using testing::TLoggingView;
 using testing::TSource;
 using testing::TTestMainForm;
-std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
-
-std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::vector<uint8_t> bytes(size);
-    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-    return bytes;
-}
+using testing::Bytes;
+using testing::RandomBytes;
 
 // "0x1A2B": the pack CRC of bytes, as the log writes it.
 std::string CrcText(std::span<const uint8_t> bytes) {

@@ -6,10 +6,22 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlane::testing {
+
+// Entry contents: a text's bytes, or seeded noise.
+inline std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+inline std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+    return bytes;
+}
 
 struct TTestEntry {
     std::string Name;  // code page 932 bytes, at most 21 + "." + 3; empty: a deleted record

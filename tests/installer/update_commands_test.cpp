@@ -13,8 +13,7 @@
 
 namespace vorlane {
 namespace {
-
-std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+using testing::Bytes;
 
 struct TRun {
     int Status;

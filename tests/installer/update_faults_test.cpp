@@ -33,15 +33,8 @@ namespace {
 using testing::Snapshot;
 using testing::TSnapshot;
 using testing::TTestEntry;
-
-std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
-
-std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::vector<uint8_t> bytes(size);
-    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-    return bytes;
-}
+using testing::Bytes;
+using testing::RandomBytes;
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes, uint64_t time, mode_t mode = 0644) {
     std::ofstream(path, std::ios::binary) << bytes;
