@@ -3,29 +3,32 @@
 //
 // The thread that holds the lock may enter it again and must leave it as
 // often as it entered. Acquire and Release are virtual so that a derived lock
-// can keep books around them (util/critical_section.h). Not copyable.
+// can keep books around them (util/critical_section.h). Not copyable. The
+// lock itself is the platform's: a CRITICAL_SECTION on Windows, a recursive
+// mutex elsewhere (critical_section_<platform>.cpp).
 #pragma once
 
 #include <cstdint>
-#include <mutex>
+#include <memory>
 
 namespace vorlane {
 
 class TCriticalSection {
 public:
-    TCriticalSection() = default;
-    virtual ~TCriticalSection() = default;
+    TCriticalSection();
+    virtual ~TCriticalSection();
     TCriticalSection(const TCriticalSection&) = delete;
     TCriticalSection& operator=(const TCriticalSection&) = delete;
 
     // Enters the lock, waiting as long as another thread holds it.
-    virtual void Acquire() { FLock.lock(); }
+    virtual void Acquire();
     // Leaves the lock once. Only the holding thread may call it, once per
     // Acquire; anything else is undefined at this level.
-    virtual void Release() { FLock.unlock(); }
+    virtual void Release();
 
 private:
-    std::recursive_mutex FLock;
+    struct TLock;
+    std::unique_ptr<TLock> FLock;
 };
 
 // A non-zero number naming the calling thread, unique among the threads of
