@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlane {
 
@@ -74,11 +75,15 @@ public:
 
 private:
     struct TOpenFile;
+    // Records step and the system's reason for the last failure.
     bool Fail(std::string_view step);
+    // Writes count bytes straight to the open temporary file (the backend's).
+    bool WriteOut(const uint8_t* data, size_t count);
 
     std::string FTarget;
     std::string FTempPath;
     std::unique_ptr<TOpenFile> FFile;  // null once closed
+    std::vector<uint8_t> FBlock;       // what Write gathered, not yet written out
     std::string FError;
     bool FFlushToDisk = true;
     bool FKept = false;  // committed or released: the temporary name is not ours to remove

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "platform/files.h"
 #include "platform/replace_file.h"
@@ -12,10 +11,6 @@
 namespace vorlane {
 
 namespace {
-
-// Small writes (a decoder's output comes in pieces of any size) are gathered
-// into blocks of this many bytes.
-constexpr size_t kGatherBlock = 256 << 10;
 
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
@@ -41,7 +36,6 @@ bool WriteAll(int fd, const uint8_t* data, size_t count) {
 
 struct TReplaceFile::TOpenFile {
     int Fd = -1;
-    std::vector<uint8_t> Block;
     ~TOpenFile() {
         if (Fd >= 0) ::close(Fd);
     }
@@ -94,33 +88,13 @@ TReplaceFile::~TReplaceFile() {
     if (!FKept && !FTempPath.empty()) ::unlink(FTempPath.c_str());
 }
 
-bool TReplaceFile::IsOpen() const { return FFile != nullptr && FError.empty(); }
-
 bool TReplaceFile::Fail(std::string_view step) {
     if (FError.empty()) FError = std::string(step) + ": " + std::strerror(errno);
     return false;
 }
 
-bool TReplaceFile::Write(const void* data, int64_t count) {
-    if (!IsOpen()) return false;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    std::vector<uint8_t>& block = FFile->Block;
-    if (block.size() + static_cast<size_t>(count) > kGatherBlock) {
-        if (!WriteAll(FFile->Fd, block.data(), block.size())) return Fail("cannot write");
-        block.clear();
-    }
-    if (static_cast<size_t>(count) >= kGatherBlock) {
-        return WriteAll(FFile->Fd, bytes, static_cast<size_t>(count)) || Fail("cannot write");
-    }
-    if (count > 0) block.insert(block.end(), bytes, bytes + count);
-    return true;
-}
-
-bool TReplaceFile::Flush() {
-    if (!IsOpen()) return false;
-    if (!WriteAll(FFile->Fd, FFile->Block.data(), FFile->Block.size())) return Fail("cannot write");
-    FFile->Block.clear();
-    return true;
+bool TReplaceFile::WriteOut(const uint8_t* data, size_t count) {
+    return WriteAll(FFile->Fd, data, count) || Fail("cannot write");
 }
 
 bool TReplaceFile::Finish(std::optional<uint64_t> fileTime) {
@@ -152,11 +126,6 @@ bool TReplaceFile::Commit(std::optional<uint64_t> fileTime) {
     }
     FKept = true;
     return true;
-}
-
-std::string TReplaceFile::Release() {
-    FKept = true;
-    return FTempPath;
 }
 
 }  // namespace vorlane

@@ -23,17 +23,6 @@ DWORD ShareMode(uint16_t mode, bool writing) {
     return share;
 }
 
-std::string SystemMessage(DWORD error) {
-    wchar_t* text = nullptr;
-    const DWORD length =
-        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring wide(text ? text : L"", length);
-    ::LocalFree(text);
-    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ')) wide.pop_back();
-    return win32::Narrow(wide).value_or("error " + std::to_string(error));
-}
-
 }  // namespace
 
 TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : FFileName(fileName) {
@@ -47,7 +36,7 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : FFileName
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         const char* verb = create ? "Cannot create file" : "Cannot open file";
-        throw EFOpenError(std::string(verb) + " \"" + fileName + "\". " + SystemMessage(error));
+        throw EFOpenError(std::string(verb) + " \"" + fileName + "\". " + win32::SystemMessage(error));
     }
     FHandle = reinterpret_cast<intptr_t>(handle);
 }

@@ -30,4 +30,10 @@ bool StartProcess(const std::string& path, const std::vector<std::string>& argum
     return true;
 }
 
+void KillThisProcess() {
+    // As an outside kill: no handlers, no flushing, no destructors.
+    ::TerminateProcess(::GetCurrentProcess(), 137);
+    ::ExitProcess(137);  // not reached: termination of this process does not return
+}
+
 }  // namespace vorlane

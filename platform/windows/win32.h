@@ -46,6 +46,9 @@ std::optional<std::string> Narrow(std::wstring_view utf16);
 // so it can never open some other file.
 std::wstring WidePath(std::string_view utf8);
 
+// The system's text for an error code (GetLastError), without the line end.
+std::string SystemMessage(DWORD error);
+
 // A command line that the C runtime's parser (and CommandLineToArgvW) splits
 // back into exactly these arguments: each is quoted, and backslashes are
 // doubled where they precede a quote.

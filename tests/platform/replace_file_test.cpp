@@ -1,12 +1,11 @@
 // The replace helper: the old file stays whole until the new one is
-// complete, the new one gets its time and the old one's mode, and nothing
-// is left beside it on any path.
+// complete, the new one gets its time, and nothing is left beside it on any
+// path. (The mode it keeps is a POSIX matter: posix/replace_file_mode_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 #include "platform/files.h"
 #include "platform/replace_file.h"
@@ -24,19 +23,12 @@ size_t FileCount(const TTempDir& dir) {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir.Root()), {}));
 }
 
-unsigned ModeOf(const std::string& path) {
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st.st_mode & 07777;
-}
-
 constexpr uint64_t kTime = 0x01D0000000000000ULL;  // a FILETIME in 2014
 
-TEST(ReplaceFile, OldFileStaysUntilCommitThenTheNewOneWithItsTimeAndTheOldMode) {
+TEST(ReplaceFile, OldFileStaysUntilCommitThenTheNewOneWithItsTime) {
     TTempDir dir;
     const std::string path = dir.Path("Setup.exe");
     std::ofstream(path) << "old";
-    ::chmod(path.c_str(), 0751);
     const std::string big(600 << 10, 'x');  // more than one gathered block
     {
         TReplaceFile file(path);
@@ -51,16 +43,21 @@ TEST(ReplaceFile, OldFileStaysUntilCommitThenTheNewOneWithItsTimeAndTheOldMode) 
     }
     EXPECT_EQ(Contents(path), "new " + big + "end");
     EXPECT_EQ(GetFileLastWriteTime(path), kTime);
-    EXPECT_EQ(ModeOf(path), 0751u);
     EXPECT_EQ(FileCount(dir), 1u);
 
-    // A new file: 0666 less the umask; no time given, none set.
-    const mode_t mask = ::umask(027);
+    // A new file, under a prefix of the caller's.
     TReplaceFile fresh(dir.Path("New.txt"), ".scratch-");
-    ::umask(mask);
     EXPECT_TRUE(fresh.TempPath().starts_with(dir.Path(".scratch-")));
+    ASSERT_TRUE(fresh.Write("fresh", 5));
     ASSERT_TRUE(fresh.Commit());
-    EXPECT_EQ(ModeOf(dir.Path("New.txt")), 0640u);
+    EXPECT_EQ(Contents(dir.Path("New.txt")), "fresh");
+    EXPECT_EQ(FileCount(dir), 2u);
+}
+
+// The step that failed, then the system's reason (in the system's words).
+void ExpectStepAndReason(const std::string& error, const std::string& step) {
+    EXPECT_TRUE(error.starts_with(step + ": ")) << error;
+    EXPECT_GT(error.size(), step.size() + 2) << error;
 }
 
 TEST(ReplaceFile, AbandonedOrFailedWritesLeaveTheOldFileAndNoTemporary) {
@@ -81,14 +78,14 @@ TEST(ReplaceFile, AbandonedOrFailedWritesLeaveTheOldFileAndNoTemporary) {
         TReplaceFile file(blocked);
         ASSERT_TRUE(file.IsOpen());
         EXPECT_FALSE(file.Commit(kTime));
-        EXPECT_EQ(file.Error(), "cannot replace it: Is a directory");
+        ExpectStepAndReason(file.Error(), "cannot replace it");
     }
     EXPECT_TRUE(std::filesystem::exists(blocked + "/inside"));
     EXPECT_EQ(FileCount(dir), 2u);
 
     TReplaceFile nowhere(dir.Path("missing/x.txt"));
     EXPECT_FALSE(nowhere.IsOpen());
-    EXPECT_EQ(nowhere.Error(), "cannot create a temporary file beside it: No such file or directory");
+    ExpectStepAndReason(nowhere.Error(), "cannot create a temporary file beside it");
     EXPECT_FALSE(nowhere.Write("x", 1));
     EXPECT_FALSE(nowhere.Commit(kTime));
 }
@@ -108,7 +105,7 @@ TEST(ReplaceFile, AReleasedFileStaysForTheCaller) {
     ASSERT_TRUE(RenameDurably(kept, dir.Path("a.txt"), &error)) << error;
     EXPECT_EQ(Contents(dir.Path("a.txt")), "staged");
     EXPECT_FALSE(RenameDurably(kept, dir.Path("b.txt"), &error));
-    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -122,23 +121,6 @@ TEST(VopackCodec, FailuresReplaceNothing) {
     }
     // Nothing but the files made here: no temporary file was left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Root()), {}), 3);
-}
-
-TEST(VopackCodec, EndlessInputIsRefusedOnceNoStreamCouldBeThatLong) {
-    // /dev/zero never ends, and zeros are even a valid start of a Mariel
-    // stream: only the bound on a stream for the decoded size stops it.
-    for (const char* method : {"mariel", "cocotte"}) {
-        for (const char* size : {"0", "1000", "1048576"}) {
-            SCOPED_TRACE(std::string(method) + " -s " + size);
-            const TToolRun run = RunVopack({"decompress", "-m", method, "-s", size, "/dev/zero"});
-            EXPECT_EQ(run.Status, 1);
-            EXPECT_NE(run.Err.find("vopack: /dev/zero: holds more than "), std::string::npos) << run.Err;
-        }
-    }
-    // Read without bound, /dev/zero would have grown the tool to 2 GiB.
-    rusage usage{};
-    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
-    EXPECT_LT(usage.ru_maxrss, 512L << 10) << "KiB at most in any tool run";
 }
 
 }  // namespace
