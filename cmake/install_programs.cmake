@@ -1,5 +1,5 @@
 # The programs, their man pages (compressed, as man and the Debian policy
-# want them) and vopack's bash completion.
+# want them) and their bash completion.
 set(programs "")
 foreach(program vopack tarvolen-update)
   if(TARGET ${program})
@@ -10,6 +10,11 @@ if(NOT programs)
   return()
 endif()
 install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Man pages and bash completion serve Linux users; a Windows package carries
+# the programs alone.
+if(WIN32)
+  return()
+endif()
 
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(man_pages "")
