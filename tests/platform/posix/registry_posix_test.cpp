@@ -29,9 +29,9 @@
 namespace vorlane {
 namespace {
 
-std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+[[maybe_unused]] std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
-std::string Repeat(std::string_view unit, size_t count) {
+[[maybe_unused]] std::string Repeat(std::string_view unit, size_t count) {
     std::string text;
     for (size_t i = 0; i < count; ++i) text += unit;
     return text;
