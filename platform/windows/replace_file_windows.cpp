@@ -27,8 +27,8 @@ bool Move(const std::string& from, const std::string& to, DWORD flags, std::stri
     return moved;
 }
 
-// The temporary file at path, for reading and writing; others may do anything
-// with it meanwhile (it is ours by its name alone).
+// The temporary file at path, for reading and writing, sharing every kind of
+// access with other opens.
 HANDLE OpenTemp(const std::string& path, DWORD disposition, DWORD attributes) {
     return ::CreateFileW(win32::WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition, attributes,
