@@ -9,6 +9,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/files.h"
 #include "platform/process.h"
 #include "platform/replace_file.h"
 #include "platform/utf8_path.h"
@@ -135,6 +136,13 @@ TUpdateTransaction::TRecovery TUpdateTransaction::Recover() {
 TReplaceFile* TUpdateTransaction::Stage(const std::string& target) {
     if (IsDirectory(Path(target))) {
         Fail(Path(target), "a folder is in the way");
+        return nullptr;
+    }
+    // Windows refuses to replace or delete a read-only file, but renames it:
+    // the swap would move it aside and leave it behind undeletable. It is the
+    // player's mark that the file must stay as it is.
+    if (FileIsReadOnly(Path(target))) {
+        Fail(Path(target), "is read-only");
         return nullptr;
     }
     auto file = std::make_unique<TReplaceFile>(Path(target), kScratchPrefix);
