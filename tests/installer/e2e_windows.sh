@@ -7,8 +7,8 @@
 # messages; then one run of the real window under Xvfb (screenshot before
 # Yes, Alt+Y). The Japanese faces are mapped to IPA P Gothic in the prefix
 # (cmake/wine.cmake).
-#   e2e_windows.sh WINE_RUN PREFIX INSTALLER DEMO_DIR SETUP_STANDIN SCREENSHOT
-WINE_RUN=$1 PREFIX=$2 INSTALLER=$3 DEMO_DIR=$4 STANDIN=$5 SCREENSHOT=$6
+#   e2e_windows.sh WINE_RUN PREFIX INSTALLER DEMO_DIR SETUP_STANDIN HOLD_FILE SCREENSHOT
+WINE_RUN=$1 PREFIX=$2 INSTALLER=$3 DEMO_DIR=$4 STANDIN=$5 HOLD_FILE=$6 SCREENSHOT=$7
 source "$(dirname "$0")/e2e_common.sh"
 export LC_ALL=C.UTF-8  # the Japanese arguments of reg reach Wine as UTF-8
 key='HKCU\Software\Brackenfold\Tarvolen'
@@ -54,7 +54,11 @@ setup_ran() {  # setup_ran: the stand-in's record of its command line
     for _ in $(seq 100); do [ -s "$game/setup-ran.txt" ] && break; sleep 0.1; done
     local line
     line=$(cat "$game/setup-ran.txt" 2>/dev/null)
-    [ "$line" = "\"$windows_dir\\Setup.exe\" /s" ] || fail "setup ran with: $line"
+    # The program's path is quoted where it holds a space, so that Windows
+    # never tries C:\ゲーム\Tarvolen.exe first.
+    local program="$windows_dir\\Setup.exe"
+    [[ $program != *" "* ]] || program="\"$program\""
+    [ "$line" = "$program /s" ] || fail "setup ran with: $line"
     rm -f "$game/setup-ran.txt"
 }
 # The old Readme.txt, nothing else written, no setup started.
@@ -146,6 +150,35 @@ chmod u+w "$game/Readme.txt"
 [ "$status" = 1 ] || fail "a read-only Readme.txt: exit status $status ($err)"
 [[ $err == *"$update_failed" ]] || fail "a read-only Readme.txt: $err"
 check_unchanged
+
+# A target in use (held open without delete sharing, as a running game
+# holds it): it cannot be moved aside, the update is undone.
+"$WINE_RUN" "$HOLD_FILE" "$windows_dir\\Readme.txt" &
+holder=$!
+cleanups+=("touch \"$game/Readme.txt.release\"; wait $holder")
+for _ in $(seq 100); do [ -e "$game/Readme.txt.held" ] && break; sleep 0.1; done
+[ -e "$game/Readme.txt.held" ] || fail "the file holder did not start"
+run_installer "$INSTALLER" /yes
+touch "$game/Readme.txt.release"
+wait "$holder"
+rm -f "$game/Readme.txt.held" "$game/Readme.txt.release"
+[ "$status" = 1 ] || fail "a Readme.txt in use: exit status $status ($err)"
+[[ $err == *"$update_failed" ]] || fail "a Readme.txt in use: $err"
+check_unchanged
+
+# An install folder whose last character's second Shift-JIS byte is 0x5C
+# (表 is 0x95 0x5C): a backslash is still appended.
+windows_dir='C:\ゲーム\表'
+game="$PREFIX/drive_c/ゲーム/表"
+new_windows_game
+set_instdir REG_SZ "$windows_dir"
+run_installer "$INSTALLER" /yes
+expect 0 ""
+check_extracted
+setup_ran
+windows_dir='C:\ゲーム\Tarvolen Game'
+game="$PREFIX/drive_c/ゲーム/Tarvolen Game"
+set_instdir REG_SZ "$windows_dir"
 
 # /? without a console: Wine hands the program this script's streams.
 run_installer "$INSTALLER" /?
