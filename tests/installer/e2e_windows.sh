@@ -217,4 +217,38 @@ wait "$installer" || status=$?
 [ "$status" = 0 ] || fail "the window's update: exit status $status ($(cat "$work/err"))"
 check_extracted
 setup_ran
-echo "Windows end-to-end: all passed; screenshot $SCREENSHOT"
+
+# No install directory: the exception display (stop icon), then the Update
+# box (exclamation), each a dialog of its own closed with Enter.
+new_windows_game
+set_instdir
+"$WINE_RUN" "$INSTALLER" </dev/null >"$work/out" 2>"$work/err" &
+installer=$!
+cleanups+=("kill $installer 2>/dev/null")
+window=$(timeout 60 xdotool search --sync --name '^Tarvolen$' | head -n 1) || true
+[ -n "$window" ] || fail "no window"
+xdotool mousemove --window "$window" 20 20
+xdotool key alt+y
+for caption in "Tarvolen Viziveg" "Update"; do
+    # The task bar's hidden window bears the title too: the dialog is the
+    # one with a size.
+    dialog=""
+    for _ in $(seq 100); do
+        for candidate in $(xdotool search --name "^$caption\$" 2>/dev/null); do
+            eval "$(xdotool getwindowgeometry --shell "$candidate")"
+            [ "$WIDTH" -gt 50 ] && dialog=$candidate
+        done
+        [ -n "$dialog" ] && break
+        sleep 0.2
+    done
+    [ -n "$dialog" ] || fail "no \"$caption\" dialog"
+    [ "$caption" = Update ] || import -window "$dialog" "${SCREENSHOT%.png}-error.png"
+    xdotool windowfocus --sync "$dialog" key Return
+    timeout 30 bash -c "while xdotool search --name '^$caption\$' getwindowgeometry %@ 2>/dev/null | grep -q 'Geometry: [0-9][0-9][0-9]*x'; do sleep 0.2; done" ||
+        fail "\"$caption\" stayed"
+done
+status=0
+wait "$installer" || status=$?
+[ "$status" = 1 ] || fail "exit status $status after a failed update with the window"
+check_unchanged
+echo "Windows end-to-end: all passed; screenshots $SCREENSHOT, ${SCREENSHOT%.png}-error.png"
