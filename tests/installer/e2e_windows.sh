@@ -95,13 +95,16 @@ run_installer "$INSTALLER" /yes
 expect 0 ""
 check_extracted
 setup_ran
-# Also with the value ending in "\" and the Linux spelling of the switch.
+# Also with the value ending in "\" and the Linux spelling of the switch,
+# and a log under a Japanese name.
 new_windows_game
 set_instdir REG_SZ "$windows_dir\\"
-run_installer "$INSTALLER" --yes
+rm -f "$PREFIX/drive_c/ゲーム/更新.log"
+run_installer "$INSTALLER" --yes --log 'C:\ゲーム\更新.log'
 expect 0 ""
 check_extracted
 setup_ran
+grep -qx "result done, exit 0" "$PREFIX/drive_c/ゲーム/更新.log" || fail "no log at C:\ゲーム\更新.log"
 
 # --- The failure table, each row with its messages and exit status 1.
 no_install_dir="[Tarvolen Viziveg] インストール先が見つかりません。.
