@@ -9,14 +9,11 @@
 #include "installer/main_form_description.h"
 #include "installer/update_plan.h"
 #include "installer/update_transaction.h"
-#include "pack/crc.h"
-#include "pack/entry_decode.h"
 #include "pack/reader_packs.h"
 #include "platform/application.h"
 #include "platform/ordered_jobs.h"
 #include "platform/process.h"
 #include "platform/registry.h"
-#include "platform/replace_file.h"
 #include "platform/resource.h"
 
 namespace vorlane {

@@ -7,8 +7,8 @@
 // check and then checks the pack CRC itself, so that it goes on to report
 // every entry.
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
