@@ -18,6 +18,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# SSE2 (every CPU that runs a supported Windows has it): the codecs' 16-byte
+# copies and the match index's link shifts are single instructions with it,
+# and the Mariel encoder ran 1.5x faster than on the compiler's default
+# Pentium Pro target. Windows keeps the stack only 4-byte aligned, so
+# functions that spill SSE registers realign it themselves (a window
+# procedure or thread start is called from system code).
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
+
 # -static takes winpthread (and everything else) from its archive as well.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 

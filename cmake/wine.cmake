@@ -14,6 +14,20 @@ if(NOT EXISTS ${VORLANE_WINE_PREFIX}/system.reg)
     message(FATAL_ERROR "wineboot could not create ${VORLANE_WINE_PREFIX}")
   endif()
 endif()
+# Japanese faces: Wine has none of its own, and its default dialog font has
+# no Japanese glyphs. The faces the installer's window asks for are mapped
+# to IPA P Gothic (fonts-ipafont-gothic), which the window then draws with.
+file(READ ${VORLANE_WINE_PREFIX}/system.reg wine_system_registry)
+if(NOT wine_system_registry MATCHES "\"MS UI Gothic\"=\"IPAPGothic\"")
+  find_program(VORLANE_WINESERVER wineserver REQUIRED)
+  set(substitutes "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes")
+  foreach(face "ＭＳ Ｐゴシック" "MS UI Gothic")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${wine_environment} LC_ALL=C.UTF-8
+                            ${VORLANE_WINE} reg add ${substitutes} /v ${face} /t REG_SZ /d IPAPGothic /f
+                    OUTPUT_QUIET ERROR_QUIET)
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${wine_environment} ${VORLANE_WINESERVER} -w)
+endif()
 string(JOIN " " wine_exports ${wine_environment})
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wine-run CONTENT "#!/bin/sh
 export ${wine_exports}

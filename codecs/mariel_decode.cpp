@@ -76,8 +76,9 @@ static_assert(kWriteThreshold + kMaxDecodedLength <= kNewOutputSize);
 constexpr int kLiteralBlock = 32;
 constexpr int kBufferSlack = 32;
 
-// With this many bytes buffered the rest of a group is decoded without
-// checking the input for each token, and no refill can fall due within it.
+// With this many bytes buffered the rest of a group, or a whole group from
+// its flag word on, is decoded without checking the input for each token,
+// and no refill can fall due within it.
 constexpr int kGroupMarginMoreInput = kRefillMargin + kMaxGroupSize;
 constexpr int kGroupMarginLastInput = kMaxGroupSize;
 
@@ -129,6 +130,33 @@ constexpr bool TokenSizeMatchesFormat() {
     return true;
 }
 static_assert(TokenSizeMatchesFormat());
+
+// The same size as TokenSize, by branches: the position of the next token
+// then waits only for predictions, not for the load of this code byte and
+// the arithmetic on it, which is what bounds a decoder that goes from token
+// to token. In text nearly every match has a short length and an offset
+// byte, so the branches are well predicted; where they are not, a
+// misprediction costs about what the wait would have.
+// The match token of text: length 1 to 14 in the code byte, an offset byte.
+constexpr bool IsShortLengthByteOffset(uint32_t code) {
+    return code < kByteLengthCode << kLengthCodeShift && (code & kOffsetCodeMask) >= kFirstByteOffsetCode;
+}
+
+// The compiler would turn such a branch back into arithmetic (a conditional
+// increment becomes an add of the condition); an empty asm that may change
+// the pointer keeps it a branch.
+inline const uint8_t* SkipMatchToken(const uint8_t* token, uint32_t code) {
+    const uint8_t* next = token + 1;
+    if ((code & kOffsetCodeMask) >= kFirstByteOffsetCode) [[likely]] {
+        ++next;
+        asm("" : "+r"(next));
+    }
+    if (code >= kByteLengthCode << kLengthCodeShift) [[unlikely]] {
+        next += code >= kWordLengthCode << kLengthCodeShift ? 2 : 1;
+        asm("" : "+r"(next));
+    }
+    return next;
+}
 
 uint32_t LoadLE32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
@@ -183,15 +211,27 @@ bool DecodeMatch(TDecodeCursor& c) {
     // Reads up to three bytes past a short token: still buffered, or the
     // buffer's slack; the masks drop them.
     const uint32_t bytes = LoadLE32(c.In);
-    const TCodeInfo& info = kCodeTable[bytes & 0xFF];
-    const int length = info.Length + static_cast<int>((bytes >> 8) & info.LengthMask);
-    const int offset = info.Offset + static_cast<int>((bytes >> info.OffsetShift) & info.OffsetMask);
+    const uint32_t code = bytes & 0xFF;
+    int length;
+    int offset;
+    if (!kChecked && IsShortLengthByteOffset(code)) [[likely]] {
+        length = static_cast<int>(code >> kLengthCodeShift) + 1;
+        offset = static_cast<int>((code & kOffsetCodeMask) - kFirstByteOffsetCode) << 8 | static_cast<int>(bytes >> 8 & 0xFF);
+    } else {
+        const TCodeInfo& info = kCodeTable[code];
+        length = info.Length + static_cast<int>((bytes >> 8) & info.LengthMask);
+        offset = info.Offset + static_cast<int>((bytes >> info.OffsetShift) & info.OffsetMask);
+    }
     // Offset 0 wraps to the largest value and fails like a reach before the
     // first output byte.
     if (static_cast<size_t>(offset - 1) >= static_cast<size_t>(c.Out - c.Lowest) || length > kMaxDecodedLength) {
         return false;
     }
-    c.In += TokenSize(bytes & 0xFF);
+    if constexpr (kChecked) {
+        c.In += TokenSize(bytes & 0xFF);
+    } else {
+        c.In = SkipMatchToken(c.In, bytes & 0xFF);
+    }
     CopyMatch(c.Out, offset, length);
     c.Out += length;
     return true;
@@ -208,34 +248,55 @@ bool DecodeOneToken(TDecodeCursor& c, uint32_t flags, int& token) {
     return true;
 }
 
+// The flag word with the bit of the group's first token in bit 0.
+constexpr uint32_t ReverseBits(uint32_t x) {
+    x = (x >> 1 & 0x55555555u) | (x & 0x55555555u) << 1;
+    x = (x >> 2 & 0x33333333u) | (x & 0x33333333u) << 2;
+    x = (x >> 4 & 0x0F0F0F0Fu) | (x & 0x0F0F0F0Fu) << 4;
+    x = (x >> 8 & 0x00FF00FFu) | (x & 0x00FF00FFu) << 8;
+    return x >> 16 | x << 16;
+}
+static_assert(ReverseBits(kFirstTokenBit) == 1 && ReverseBits(0x00000003u) == 0xC0000000u);
+
 // Decodes the group from token on (token < 32, c.Out < c.Stop) until its end
 // or until c.Out reaches c.Stop, trusting the caller that the whole group
 // lies in the stream and is buffered. Literals come in runs, and a run of
 // literal tokens is a run of stream bytes: each run, even an empty one, is
-// one block copy, so the loop alternates runs and matches without branching
-// on each token's kind.
+// one block copy, so the loop goes from match to match without branching on
+// each token's kind. The matches are the set bits of the reversed flag word,
+// taken lowest first: clearing one is a step of one subtraction and one
+// AND, so finding the next match never waits for the one before.
 //
 // A literal run is taken whole even where it passes c.Stop: its tokens are
 // in the stream, literals cannot be corrupt, and the output buffer has room
-// for 31 bytes more; the caller drops output past the declared size. Only
-// matches wait for the test against c.Stop, which is a predicted branch
-// rather than a step in the chain from one token's position to the next.
+// for 31 bytes more; the caller drops output past the declared size.
 bool DecodeRestOfGroup(TDecodeCursor& c, uint32_t flags, int& token) {
-    // The flag word in the high half and a marker bit just below it: shifted
-    // left by token, its leading zeros are the literals before the next
-    // match, or all the group's remaining tokens when no match is left.
-    const uint64_t marked = uint64_t{flags} << 32 | uint64_t{1} << 31;
-    for (;;) {
-        const int run = std::countl_zero(marked << token);
+    uint32_t matches = ReverseBits(flags) & (~uint32_t{0} << token);
+    int next = token;  // the first token not decoded yet
+    while (matches != 0) {
+        const int match = std::countr_zero(matches);
+        matches &= matches - 1;
+        const int run = match - next;
         std::memcpy(c.Out, c.In, kLiteralBlock);
         c.Out += run;
         c.In += run;
-        token += run;
-        if (token == kGroupTokens || c.Out >= c.Stop) return true;
+        if (c.Out >= c.Stop) [[unlikely]] {
+            token = match;
+            return true;
+        }
         if (!DecodeMatch<false>(c)) return false;
-        ++token;
-        if (token == kGroupTokens || c.Out >= c.Stop) return true;
+        next = match + 1;
+        if (c.Out >= c.Stop) [[unlikely]] {
+            token = next;
+            return true;
+        }
     }
+    const int run = kGroupTokens - next;
+    std::memcpy(c.Out, c.In, kLiteralBlock);
+    c.Out += run;
+    c.In += run;
+    token = kGroupTokens;
+    return true;
 }
 
 }  // namespace
@@ -299,22 +360,33 @@ bool TMarielDecode::DecodeTokens() {
         // than kWriteThreshold bytes pending.
         .Stop = outStart + std::min<int64_t>(FOutputSize - FOutputBase, kWriteThreshold + 1),
     };
-    const uint8_t* const groupStart = c.In;
-    const bool moreInput = FInputRead < FInputSize;
-    const bool restOfGroup =
-        c.InEnd - c.In >= (moreInput ? kGroupMarginMoreInput : kGroupMarginLastInput);
+    const uint8_t* const start = c.In;
+    // Whole groups go on while the next one is surely buffered, no refill
+    // falls due and the output has room: just what the caller's loop would
+    // check between groups.
+    const int64_t margin = FInputRead < FInputSize ? kGroupMarginMoreInput : kGroupMarginLastInput;
 
     int token = FTokenCounter;
     uint32_t flags = FFlags;
-    if (token == 0) {
-        if (c.InEnd - c.In < kFlagWordSize) return false;
-        flags = LoadLE32(c.In);
-        c.In += kFlagWordSize;
+    if (c.InEnd - c.In < margin) {
+        if (token == 0) {
+            if (c.InEnd - c.In < kFlagWordSize) return false;
+            flags = LoadLE32(c.In);
+            c.In += kFlagWordSize;
+        }
+        if (!DecodeOneToken(c, flags, token)) return false;
+    } else {
+        do {
+            if (token == kGroupTokens) token = 0;
+            if (token == 0) {
+                flags = LoadLE32(c.In);
+                c.In += kFlagWordSize;
+            }
+            if (!DecodeRestOfGroup(c, flags, token)) return false;
+        } while (token == kGroupTokens && c.Out < c.Stop && c.InEnd - c.In >= margin);
     }
-    const bool ok = restOfGroup ? DecodeRestOfGroup(c, flags, token) : DecodeOneToken(c, flags, token);
-    if (!ok) return false;
 
-    FInputPosition += c.In - groupStart;
+    FInputPosition += c.In - start;
     FOutputPosition = FOutputBase + (c.Out - outStart);
     FFlags = flags;
     FTokenCounter = token == kGroupTokens ? 0 : token;

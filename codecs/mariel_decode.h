@@ -56,8 +56,8 @@ private:
     bool Initialize();
     void Finish() noexcept { ReleaseBuffer(); }
     void CodingLoop();
-    // Decodes one token, or a run of tokens of one group when input and
-    // buffer room allow it; false when the stream is corrupt.
+    // Decodes one token, or the rest of the group and whole groups after it
+    // while input and buffer room allow; false when the stream is corrupt.
     bool DecodeTokens();
     void ReadInBuffer();
     void WriteOutBuffer();

@@ -24,6 +24,10 @@
 #include <limits>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vorlane {
 
 class TMarielHush {
@@ -72,11 +76,7 @@ public:
             // A head that has left the index may have had its slot reused,
             // so its "links" are then garbage; but a walk stops at that head
             // already and never reads them.
-            const TLinks older = ring[head & ringMask];
-            TLinks links;
-            links.Older[0] = head;
-            for (int i = 1; i < kLinkSpan; ++i) links.Older[i] = older.Older[i - 1];
-            ring[position & ringMask] = links;
+            PushLink(ring[position & ringMask], ring[head & ringMask], head);
             head = position;
         }
         FNewest = first + count - 1;
@@ -105,6 +105,24 @@ private:
     struct alignas(32) TLinks {
         TNode Older[kLinkSpan];
     };
+    // Sets to's links for a new head: the old head, then all but the last of
+    // from's links (to and from may be the same). With SSE2 two byte shifts
+    // per half: built element by element, the compiler goes through a stack
+    // copy whose 16-byte reloads wait for stores they cannot be forwarded
+    // from, which cost more than the rest of an insert.
+    static void PushLink(TLinks& to, const TLinks& from, TNode head) noexcept {
+#if defined(__SSE2__)
+        static_assert(kLinkSpan == 8 && sizeof(TNode) == 4);
+        const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(from.Older));
+        const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(from.Older + 4));
+        _mm_store_si128(reinterpret_cast<__m128i*>(to.Older), _mm_or_si128(_mm_slli_si128(low, 4), _mm_cvtsi32_si128(head)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(to.Older + 4),
+                        _mm_or_si128(_mm_slli_si128(high, 4), _mm_srli_si128(low, 12)));
+#else
+        for (int i = kLinkSpan - 1; i > 0; --i) to.Older[i] = from.Older[i - 1];
+        to.Older[0] = head;
+#endif
+    }
 
     // The four bytes at at, the first in the low byte.
     static uint32_t LoadFour(const uint8_t* at) noexcept {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "codecs/mariel_format.h"
 
@@ -22,12 +24,27 @@ uint64_t Load64(const uint8_t* p) {
     return value;
 }
 
+// The word the byte-counting loops compare at a time: one register. On a
+// 32-bit target a 64-bit word costs a pair of compares and a branch for
+// every count of equal bytes, more than the second trip round the loop.
+using TWord = std::conditional_t<sizeof(std::size_t) >= sizeof(uint64_t), uint64_t, uint32_t>;
+constexpr int kWordSize = sizeof(TWord);
+
+TWord LoadWord(const uint8_t* p) {
+    TWord value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+// kWordSize copies of byte b.
+TWord RepeatByte(uint8_t b) { return static_cast<TWord>(0x0101010101010101u) * b; }
+
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
-// Of two 8-byte loads that differ (x = a ^ b): how many bytes at the lowest
+// Of two word loads that differ (x = a ^ b): how many bytes at the lowest
 // addresses agree, and how many at the highest.
-int EqualLowBytes(uint64_t x) { return (kLittleEndian ? std::countr_zero(x) : std::countl_zero(x)) / 8; }
-int EqualHighBytes(uint64_t x) { return (kLittleEndian ? std::countl_zero(x) : std::countr_zero(x)) / 8; }
+int EqualLowBytes(TWord x) { return (kLittleEndian ? std::countr_zero(x) : std::countl_zero(x)) / 8; }
+int EqualHighBytes(TWord x) { return (kLittleEndian ? std::countl_zero(x) : std::countr_zero(x)) / 8; }
 
 // Selects the bytes at the lowest count (1..7) addresses of a Load64 value.
 uint64_t LowBytesMask(int count) {
@@ -38,17 +55,17 @@ uint64_t LowBytesMask(int count) {
 // Length of the common prefix of a and b, at least start (bytes before start
 // are known equal) and at most limit. Reads up to 7 bytes past limit.
 int MatchLength(const uint8_t* a, const uint8_t* b, int start, int limit) {
-    for (int m = start; m < limit; m += 8) {
-        const uint64_t diff = Load64(a + m) ^ Load64(b + m);
+    for (int m = start; m < limit; m += kWordSize) {
+        const TWord diff = LoadWord(a + m) ^ LoadWord(b + m);
         if (diff != 0) return std::min(m + EqualLowBytes(diff), limit);
     }
     return limit;
 }
 
 // Number of bytes equal to the pattern's byte from p on, at most limit.
-int RunLength(const uint8_t* p, uint64_t pattern, int limit) {
-    for (int m = 0; m < limit; m += 8) {
-        const uint64_t diff = Load64(p + m) ^ pattern;
+int RunLength(const uint8_t* p, TWord pattern, int limit) {
+    for (int m = 0; m < limit; m += kWordSize) {
+        const TWord diff = LoadWord(p + m) ^ pattern;
         if (diff != 0) return std::min(m + EqualLowBytes(diff), limit);
     }
     return limit;
@@ -56,12 +73,12 @@ int RunLength(const uint8_t* p, uint64_t pattern, int limit) {
 
 // The smallest index >= floor such that buffer[index..end) all equal the
 // pattern's byte (end itself when buffer[end - 1] differs).
-int RunStart(const uint8_t* buffer, int end, int floor, uint64_t pattern) {
+int RunStart(const uint8_t* buffer, int end, int floor, TWord pattern) {
     int start = end;
-    while (start - 8 >= floor) {
-        const uint64_t diff = Load64(buffer + start - 8) ^ pattern;
+    while (start - kWordSize >= floor) {
+        const TWord diff = LoadWord(buffer + start - kWordSize) ^ pattern;
         if (diff != 0) return start - EqualHighBytes(diff);
-        start -= 8;
+        start -= kWordSize;
     }
     while (start > floor && buffer[start - 1] == static_cast<uint8_t>(pattern)) --start;
     return start;
@@ -175,7 +192,7 @@ void WalkChain(const TMarielHush& hush, const uint8_t* cursor, Visit visit) {
 void SearchRuns(const TMarielHush& hush, TSearch& search, const uint8_t* buffer, int bufferPosition) {
     const uint8_t* const cursor = search.Cursor();
     const uint8_t b = cursor[0];
-    const uint64_t pattern = 0x0101010101010101u * b;
+    const TWord pattern = RepeatByte(b);
     const int runLength = RunLength(cursor, pattern, search.Limit());
     const TNode oldest = hush.Oldest();
     WalkChain<true>(hush, cursor, [&](TNode newest, TNode& jump) {

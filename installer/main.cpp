@@ -1,6 +1,10 @@
 // tarvolen-update: the program entry. Parses the command line, then either
 // lists or checks the carried pack, recovers an interrupted update, or picks
 // the window or the console dialogue and runs the main form.
+//
+// On Windows the program is of the window kind: it has standard streams only
+// when its starter hands them over or has a console to attach to. Without
+// them the usage and command-line errors come up as message boxes.
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -13,9 +17,10 @@
 #include "installer/update_commands.h"
 #include "installer/update_log.h"
 #include "platform/application.h"
+#include "platform/console.h"
 #include "platform/resource.h"
 #include "platform/ui_console.h"
-#include "platform/ui_fltk.h"
+#include "platform/ui_window.h"
 #include "platform/wine_prefix.h"
 
 namespace {
@@ -30,9 +35,9 @@ constexpr int kExitUsage = 2;
 // nobody would be there to close its message boxes.
 std::unique_ptr<vorlane::TFormView> CreateView(const vorlane::TInstallerOptions& options) {
     using namespace vorlane;
-    if (!options.Console && !options.AnswerYes && OpenFltkDisplay()) {
-        Application().SetBackend(CreateFltkMessageBackend());
-        return CreateFltkFormView(MainFormDescription());
+    if (!options.Console && !options.AnswerYes && OpenWindowDisplay()) {
+        Application().SetBackend(CreateWindowMessageBackend());
+        return CreateWindowFormView(MainFormDescription());
     }
     return std::make_unique<TConsoleFormView>(MainFormDescription(), std::cin, std::cout, options.AnswerYes);
 }
@@ -97,21 +102,33 @@ int RunInstaller(const vorlane::TInstallerOptions& options) {
     return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Text for the user outside an update: on stream where the streams lead
+// somewhere, else in a message box with icon.
+void Tell(const std::string& text, std::FILE* stream, bool connected, uint32_t icon) {
     using namespace vorlane;
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    if (connected || !OpenWindowDisplay()) {
+        std::fputs(text.c_str(), stream);
+        return;
+    }
+    Application().SetBackend(CreateWindowMessageBackend());
+    Application().MessageBox(text, "Tarvolen Viziveg", MB_OK | icon);
+}
+
+int Run(const std::vector<std::string_view>& arguments) {
+    using namespace vorlane;
+    const bool connected = ConnectStandardStreams();
+    SetUpStandardStreams();
     const TInstallerOptions options = ParseInstallerOptions(arguments);
     switch (options.Status) {
         case TParseStatus::Help:
-            std::fputs(InstallerUsage().data(), stdout);
+            Tell(std::string(InstallerUsage()), stdout, connected, MB_ICONINFORMATION);
             return kExitSuccess;
         case TParseStatus::Version:
-            std::fputs(InstallerVersion().c_str(), stdout);
+            Tell(InstallerVersion(), stdout, connected, MB_ICONINFORMATION);
             return kExitSuccess;
         case TParseStatus::Error:
-            std::fprintf(stderr, "tarvolen-update: %s\n%s", options.Error.c_str(), InstallerUsage().data());
+            Tell("tarvolen-update: " + options.Error + "\n" + std::string(InstallerUsage()), stderr, connected,
+                 MB_ICONSTOP);
             return kExitUsage;
         case TParseStatus::Run:
             break;
@@ -119,3 +136,16 @@ int main(int argc, char** argv) {
     if (!SelectTarget(options)) return kExitUsage;
     return RunInstaller(options);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The command line arrives as UTF-16 and goes on as UTF-8.
+int wmain(int argc, wchar_t** argv) {
+    const std::vector<std::string> arguments = vorlane::Utf8Arguments(argc, argv);
+    const auto first = arguments.empty() ? arguments.begin() : arguments.begin() + 1;
+    return Run(std::vector<std::string_view>(first, arguments.end()));
+}
+#else
+int main(int argc, char** argv) { return Run(std::vector<std::string_view>(argv + 1, argv + argc)); }
+#endif

@@ -42,7 +42,13 @@ constexpr std::string_view kRegistryKey = "Software\\Brackenfold\\Tarvolen";
 constexpr std::string_view kInstallDirValue = "INSTDIR";
 constexpr std::string_view kSetupProgram = "Setup.exe";
 constexpr std::string_view kSetupSwitch = "/s";
+// What GetInstallDir makes the directory end in: the backslash of the
+// registry's own paths on Windows.
+#ifdef _WIN32
+constexpr char kPathDelimiter = '\\';
+#else
 constexpr char kPathDelimiter = '/';
+#endif
 
 class TUpdateTransaction;
 struct TUpdatePlan;
@@ -76,11 +82,12 @@ public:
     void NoBitBtnClick(TComponent* sender);
 
     // The target of the settings, else INSTDIR under
-    // HKEY_CURRENT_USER\Software\Brackenfold\Tarvolen; ending in "/"; empty
-    // when the key or value is missing or the value is not a string.
+    // HKEY_CURRENT_USER\Software\Brackenfold\Tarvolen; ending in
+    // kPathDelimiter; empty when the key or value is missing or the value is
+    // not a string.
     std::string GetInstallDir();
-    // Updates dir (empty or ending in "/") with every entry of the pack in
-    // resource resourceName, as one transaction, after finishing or undoing
+    // Updates dir (empty or ending in kPathDelimiter) with every entry of the
+    // pack in resource resourceName, as one transaction, after finishing or undoing
     // an interrupted update found there. True when every entry is in place.
     // Errors of the pack and the names are shown with the standard exception
     // display and give false; failures of the files give false, their cause

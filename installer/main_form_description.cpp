@@ -5,8 +5,8 @@ namespace vorlane {
 namespace {
 
 // Designed at 96 dots per inch with a 12-pixel text height, not scaled.
-constexpr TFontDescription kFormFont = {"ＭＳ Ｐゴシック", -12};
-constexpr TFontDescription kLabelFont = {"ＭＳ Ｐゴシック", -15};
+constexpr TFontDescription kFormFont = {"ＭＳ Ｐゴシック", -12, kShiftJisCharset};
+constexpr TFontDescription kLabelFont = {"ＭＳ Ｐゴシック", -15, kShiftJisCharset};
 
 // Left, top, width, height in pixels.
 constexpr TControlDescription kControls[] = {

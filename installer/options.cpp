@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/wine_prefix.h"
 #include "vorlane/version.h"
 
 namespace vorlane {
@@ -19,12 +20,15 @@ struct TSwitch {
 constexpr TSwitch kSwitches[] = {
     {"--console", [](TInstallerOptions& o) { o.Console = true; }},
     {"--yes", [](TInstallerOptions& o) { o.AnswerYes = true; }},
+    {"/yes", [](TInstallerOptions& o) { o.AnswerYes = true; }},
     {"--no-setup", [](TInstallerOptions& o) { o.NoSetup = true; }},
     {"--recover", [](TInstallerOptions& o) { o.Action = TInstallerAction::Recover; }},
     {"--list", [](TInstallerOptions& o) { o.Action = TInstallerAction::List; }},
     {"--check", [](TInstallerOptions& o) { o.Action = TInstallerAction::Check; }},
     {"--help", [](TInstallerOptions& o) { o.Status = TParseStatus::Help; }},
     {"-h", [](TInstallerOptions& o) { o.Status = TParseStatus::Help; }},
+    {"/?", [](TInstallerOptions& o) { o.Status = TParseStatus::Help; }},
+    {"/help", [](TInstallerOptions& o) { o.Status = TParseStatus::Help; }},
     {"--version", [](TInstallerOptions& o) { o.Status = TParseStatus::Version; }},
     {"-V", [](TInstallerOptions& o) { o.Status = TParseStatus::Version; }},
 };
@@ -128,15 +132,17 @@ TInstallerOptions ParseInstallerOptions(const std::vector<std::string_view>& arg
         }
         if (!known) return Refuse(options, "unknown argument: " + std::string(argument));
     }
+    if (options.InWinePrefix && !kWinePrefixes)
+        return Refuse(options, "--wine-prefix is for Linux: on Windows the game is updated directly");
     if (!options.WineProgram.empty() && !options.InWinePrefix) return Refuse(options, "--wine is only for --wine-prefix");
     if (!options.Target.empty() && options.InWinePrefix) return Refuse(options, "--target and --wine-prefix exclude each other");
     return options;
 }
 
 std::string_view InstallerUsage() {
-    return "usage: tarvolen-update [--console] [--yes] [--target DIR | --wine-prefix [DIR]]\n"
+    return "usage: tarvolen-update [--console] [--yes | /yes] [--target DIR | --wine-prefix [DIR]]\n"
            "                       [--wine PROGRAM] [--no-setup] [--log FILE] [-j N]\n"
-           "                       [--recover | --list | --check] [--help] [--version]\n"
+           "                       [--recover | --list | --check] [--help | /?] [--version]\n"
            "\n"
            "Installs Tarvolen RudazuriZezezar into the game's install directory (registry\n"
            "value INSTDIR under HKEY_CURRENT_USER\\Software\\Brackenfold\\Tarvolen, read from\n"
@@ -147,7 +153,9 @@ std::string_view InstallerUsage() {
            "\n"
            "  --console      ask on the terminal even where a window could be shown\n"
            "                 (the terminal is used anyway when no display can be opened)\n"
-           "  --yes          answer Yes without asking (unattended, on the terminal)\n"
+           "  --yes, /yes    answer Yes without asking (unattended: no window, no\n"
+           "                 message box; the messages go to standard error and the\n"
+           "                 exit status tells the outcome)\n"
            "  --target DIR   install into DIR instead of the registry's INSTDIR\n"
            "  --wine-prefix [DIR]\n"
            "                 update the Windows game inside the Wine or Proton prefix DIR\n"
@@ -161,7 +169,8 @@ std::string_view InstallerUsage() {
            "  --recover      only finish or undo an interrupted update, then exit\n"
            "  --list         print the entries of the carried pack (name, size, time)\n"
            "  --check        verify the carried pack and every entry's CRC\n"
-           "  --help         show this text\n"
+           "  --help, /?, /help\n"
+           "                 show this text\n"
            "  --version      show the program's version\n"
            "\n"
            "Exit status: 0 when installed or declined (also when Setup.exe could not be\n"

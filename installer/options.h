@@ -1,11 +1,12 @@
 // The installer's command line.
 //
-//   tarvolen-update [--console] [--yes] [--target DIR | --wine-prefix [DIR]]
+//   tarvolen-update [--console] [--yes | /yes] [--target DIR | --wine-prefix [DIR]]
 //                   [--wine PROGRAM] [--no-setup] [--log FILE] [-j N]
-//                   [--recover | --list | --check] [--help] [--version]
+//                   [--recover | --list | --check] [--help | /? | /help] [--version]
 //
 // --console   the console dialogue even where a display could be opened
-// --yes       answer Yes without asking (unattended; implies --console)
+// --yes       answer Yes without asking (unattended; implies --console);
+//             also /yes, the form Windows users type
 // --target    install into DIR instead of the registry's INSTDIR
 // --wine-prefix [DIR]  install into the Wine or Proton prefix DIR (without a
 //             value: the program entry's default, $WINEPREFIX or ~/.wine);
@@ -19,7 +20,7 @@
 // --recover   only finish or undo an interrupted update, then exit
 // --list      print the entries of the carried pack, install nothing
 // --check     verify the carried pack and every entry, install nothing
-// --help      print the usage and exit
+// --help      print the usage and exit; also /? and /help
 // --version   print the program's name and version and exit
 // Options taking a value accept it as the next argument or after "=".
 #pragma once

@@ -2,27 +2,26 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "platform/files.h"
+#include "platform/utf8_path.h"
 
 namespace vorlane {
 
-TUpdateLog::TUpdateLog(const std::string& path) : FFile(std::fopen(path.c_str(), "a")), FPath(path) {
-    if (!FFile) FError = path + ": cannot open the log: " + std::strerror(errno);
-}
-
-TUpdateLog::~TUpdateLog() {
-    if (FFile) std::fclose(FFile);
+// A narrow path given to a C runtime open is read in the ANSI code page on
+// Windows: the path goes through Utf8Path, and the file is binary so that a
+// line ends in "\n" on every platform.
+TUpdateLog::TUpdateLog(const std::string& path)
+    : FFile(Utf8Path(path), std::ios::binary | std::ios::app), FPath(path) {
+    if (!FFile.is_open()) FError = path + ": cannot open the log: " + std::strerror(errno);
 }
 
 void TUpdateLog::Line(std::string_view line) {
-    if (!FFile) return;
-    const bool written = std::fwrite(line.data(), 1, line.size(), FFile) == line.size() &&
-                         std::fputc('\n', FFile) != EOF && std::fflush(FFile) == 0;
-    if (!written && FError.empty()) FError = FPath + ": cannot write the log: " + std::strerror(errno);
+    if (!FFile.is_open()) return;
+    FFile.write(line.data(), static_cast<std::streamsize>(line.size())) << '\n' << std::flush;
+    if (!FFile && FError.empty()) FError = FPath + ": cannot write the log: " + std::strerror(errno);
 }
 
 std::string LogTime(uint64_t fileTime) {

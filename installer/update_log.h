@@ -12,7 +12,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -24,7 +24,6 @@ public:
     TUpdateLog() = default;
     // Appends to the file at path (created when missing).
     explicit TUpdateLog(const std::string& path);
-    ~TUpdateLog();
     TUpdateLog(const TUpdateLog&) = delete;
     TUpdateLog& operator=(const TUpdateLog&) = delete;
 
@@ -33,7 +32,7 @@ public:
     const std::string& Error() const { return FError; }
 
 private:
-    std::FILE* FFile = nullptr;
+    std::ofstream FFile;  // named in UTF-8 on every platform (Utf8Path)
     std::string FPath;
     std::string FError;
 };

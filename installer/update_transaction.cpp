@@ -10,7 +10,10 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/files.h"
 #include "platform/process.h"
+#include "platform/replace_file.h"
+#include "platform/utf8_path.h"
 
 namespace vorlane {
 
@@ -20,27 +23,25 @@ namespace fs = std::filesystem;
 
 bool Exists(const std::string& path) {
     std::error_code ignored;
-    return fs::symlink_status(path, ignored).type() != fs::file_type::not_found;
+    return fs::symlink_status(Utf8Path(path), ignored).type() != fs::file_type::not_found;
 }
 
 bool IsDirectory(const std::string& path) {
     std::error_code ignored;
-    return fs::is_directory(fs::symlink_status(path, ignored));
+    return fs::is_directory(fs::symlink_status(Utf8Path(path), ignored));
 }
 
-// Renames without flushing the directory (the caller flushes once after a
-// batch); the system's reason in *reason on failure.
+// Renames and flushes (on Windows MoveFileExW with MOVEFILE_WRITE_THROUGH,
+// which the folder flushes after a batch cannot stand in for); the system's
+// reason in *reason on failure.
 bool RenameFile(const std::string& from, const std::string& to, std::string* reason) {
-    std::error_code error;
-    fs::rename(from, to, error);
     CountFileOperation();
-    if (error && reason) *reason = error.message();
-    return !error;
+    return RenameDurably(from, to, reason);
 }
 
 void RemoveFile(const std::string& path) {
     std::error_code ignored;
-    if (fs::remove(path, ignored)) CountFileOperation();
+    if (fs::remove(Utf8Path(path), ignored)) CountFileOperation();
 }
 
 constexpr std::string_view kBackupInfix = "old-";
@@ -103,12 +104,12 @@ TUpdateTransaction::TRecovery TUpdateTransaction::Recover() {
         return TRecovery::Nothing;
     }
     std::error_code error;
-    const auto size = fs::file_size(journalPath, error);
+    const auto size = fs::file_size(Utf8Path(journalPath), error);
     if (error || size > static_cast<uintmax_t>(JournalSizeBound())) {
         Fail(journalPath, error ? error.message() : "not an update journal (too large)");
         return TRecovery::Failed;
     }
-    std::ifstream in(journalPath, std::ios::binary);
+    std::ifstream in(Utf8Path(journalPath), std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::string problem;
     const std::optional<TUpdateJournal> journal = DecodeJournal(bytes, &problem);
@@ -145,6 +146,10 @@ TReplaceFile* TUpdateTransaction::Stage(const std::string& target) {
 
 TUpdateTransaction::TStagingFile TUpdateTransaction::NewStagedFile(const std::string& target) const {
     if (IsDirectory(Path(target))) return {nullptr, Path(target) + ": a folder is in the way"};
+    // Windows refuses to replace or delete a read-only file, but renames it:
+    // the swap would move it aside and leave it behind undeletable. It is the
+    // player's mark that the file must stay as it is.
+    if (FileIsReadOnly(Path(target))) return {nullptr, Path(target) + ": is read-only"};
     auto file = std::make_unique<TReplaceFile>(Path(target), kScratchPrefix);
     CountFileOperation();
     if (!file->IsOpen()) return {nullptr, Path(target) + ": " + file->Error()};
@@ -235,8 +240,8 @@ void TUpdateTransaction::RemoveScratch(const TUpdateJournal& journal) {
 void TUpdateTransaction::RemoveLeftovers() {
     std::error_code error;
     std::vector<std::string> leftovers;
-    for (fs::directory_iterator it(FDir, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(Utf8Path(FDir), error), end; !error && it != end; it.increment(error)) {
+        const std::string name = Utf8String(it->path().filename());
         if (IsLeftoverName(name)) leftovers.push_back(name);
     }
     for (const std::string& name : leftovers) RemoveFile(Path(name));

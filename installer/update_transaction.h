@@ -62,8 +62,8 @@ public:
 
     // Phase (a): a new file that is to become target (a file name in the
     // directory), for the caller to write and Finish with its time. Null,
-    // with Error() set, when target is a directory or the file cannot be
-    // created.
+    // with Error() set, when target is a directory or a read-only file, or
+    // the file cannot be created.
     TReplaceFile* Stage(const std::string& target);
     // Takes the finished file from Stage into the update.
     void Staged(TReplaceFile& file);

@@ -12,6 +12,13 @@ namespace vorlane {
 // show UTF-8 text. Nothing to do on Linux.
 void SetUpStandardStreams();
 
+// Gives the standard streams somewhere to go. A Windows program of the
+// window kind starts without them unless its starter handed some over (a
+// redirection, or Wine's own streams); then it attaches to the console of
+// the process that started it, when that has one, and opens its streams on
+// it. True when standard output leads somewhere. Always true on Linux.
+bool ConnectStandardStreams();
+
 // True when the descriptor is a terminal (or a console window).
 bool IsTerminal(int fd);
 

@@ -21,6 +21,10 @@ namespace vorlane {
 bool FileIsExist(const std::string& name);
 // True when name denotes an existing directory.
 bool DirectoryIsExist(const std::string& name);
+// True when name is an existing file marked read-only: the read-only
+// attribute on Windows, no write permission for anyone on Linux (which is
+// how Wine shows the attribute to Windows programs).
+bool FileIsReadOnly(const std::string& name);
 
 // The last-write time of a file as a FILETIME; nullopt when it cannot be read.
 std::optional<uint64_t> GetFileLastWriteTime(const std::string& name);

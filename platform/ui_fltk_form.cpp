@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui_fltk.h"
+#include "platform/ui_window.h"
 #include "platform/ui_fltk_widgets.h"
 
 namespace vorlane {
@@ -155,7 +155,7 @@ void TFltkFormView::SetCursor(TCursor cursor) {
 
 }  // namespace
 
-bool OpenFltkDisplay() {
+bool OpenWindowDisplay() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     fl_open_display(display);  // FLTK takes this connection over
@@ -163,7 +163,7 @@ bool OpenFltkDisplay() {
     return true;
 }
 
-std::unique_ptr<TFormView> CreateFltkFormView(const TFormDescription& form) {
+std::unique_ptr<TFormView> CreateWindowFormView(const TFormDescription& form) {
     return std::make_unique<TFltkFormView>(form);
 }
 

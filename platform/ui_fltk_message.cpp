@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui_fltk.h"
+#include "platform/ui_window.h"
 #include "platform/ui_fltk_widgets.h"
 
 namespace vorlane {
@@ -141,6 +141,6 @@ int TFltkMessageBackend::ShowMessageBox(std::string_view text, std::string_view 
 
 }  // namespace
 
-std::unique_ptr<TMessageBackend> CreateFltkMessageBackend() { return std::make_unique<TFltkMessageBackend>(); }
+std::unique_ptr<TMessageBackend> CreateWindowMessageBackend() { return std::make_unique<TFltkMessageBackend>(); }
 
 }  // namespace vorlane

@@ -18,9 +18,15 @@ namespace vorlane {
 
 // Heights in pixels: negative gives the character height without internal
 // leading, positive the cell height with it.
+// Character sets numbered as on Windows, where they choose the glyphs a
+// face is asked for.
+constexpr int kDefaultCharset = 1;
+constexpr int kShiftJisCharset = 128;
+
 struct TFontDescription {
     std::string_view Name{};
     int Height = 0;
+    int Charset = kDefaultCharset;
 };
 
 enum TControlKind { ckLabel, ckProgressBar, ckBitBtn };

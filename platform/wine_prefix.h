@@ -13,6 +13,14 @@
 
 namespace vorlane {
 
+// Whether this system can hold Wine prefixes: Linux can; a Windows program
+// is in its own Windows and has none to update.
+#ifdef _WIN32
+constexpr bool kWinePrefixes = false;
+#else
+constexpr bool kWinePrefixes = true;
+#endif
+
 // The path on this system of windowsPath (UTF-8, such as "C:\Games\Tarvolen";
 // "/" separates as "\" does) inside prefix, found as Wine finds it: the drive
 // through prefix/dosdevices/<letter>:, then each component matched exactly

@@ -32,6 +32,11 @@ bool DirectoryIsExist(const std::string& name) {
     return !name.empty() && StatPath(name, st) && S_ISDIR(st.st_mode);
 }
 
+bool FileIsReadOnly(const std::string& name) {
+    struct stat st {};
+    return !name.empty() && StatPath(name, st) && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+}
+
 std::optional<uint64_t> GetFileLastWriteTime(const std::string& name) {
     struct stat st {};
     if (!StatPath(name, st)) return std::nullopt;

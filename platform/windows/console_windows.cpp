@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cstdio>
+
 #include "platform/console.h"
 
 namespace vorlane {
@@ -12,6 +14,24 @@ void SetUpStandardStreams() {
     ::_setmode(1, _O_BINARY);
     ::_setmode(2, _O_BINARY);
     ::SetConsoleOutputCP(CP_UTF8);
+}
+
+namespace {
+
+bool IsUsable(DWORD which) {
+    const HANDLE handle = ::GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+bool ConnectStandardStreams() {
+    if (IsUsable(STD_OUTPUT_HANDLE)) return true;
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return false;
+    // The C runtime set up its streams at start, without handles: they are
+    // opened again on the console now attached.
+    return std::freopen("CONOUT$", "w", stdout) && std::freopen("CONOUT$", "w", stderr) &&
+           std::freopen("CONIN$", "r", stdin);
 }
 
 bool IsTerminal(int fd) { return ::_isatty(fd) != 0; }

@@ -46,6 +46,11 @@ bool DirectoryIsExist(const std::string& name) {
     return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool FileIsReadOnly(const std::string& name) {
+    const auto attributes = Attributes(name);
+    return attributes && !(*attributes & FILE_ATTRIBUTE_DIRECTORY) && (*attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 std::optional<uint64_t> GetFileLastWriteTime(const std::string& name) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (name.empty() || !::GetFileAttributesExW(win32::WidePath(name).c_str(), GetFileExInfoStandard, &data))

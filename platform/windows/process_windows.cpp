@@ -30,6 +30,13 @@ bool StartProcess(const std::string& path, const std::vector<std::string>& argum
     return true;
 }
 
+// Only a Wine prefix's setup is started through a program looked up in PATH
+// with a changed environment, and Windows programs are given no prefix.
+bool StartProgram(const std::string& /*program*/, const std::vector<std::string>& /*arguments*/,
+                  const std::vector<std::string>& /*environment*/) {
+    return false;
+}
+
 void KillThisProcess() {
     // As an outside kill: no handlers, no flushing, no destructors.
     ::TerminateProcess(::GetCurrentProcess(), 137);

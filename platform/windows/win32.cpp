@@ -30,11 +30,17 @@ std::wstring WidePath(std::string_view utf8) {
 }
 
 std::wstring QuoteCommandLine(const std::vector<std::wstring>& arguments) {
-    // Backslashes are literal except before a '"', where 2n of them stand
-    // for n and 2n+1 for n and a literal '"'.
+    // Quotes only where the parser needs them (an empty argument, a blank or
+    // a quote inside), so "C:\Game Dir\Setup.exe" /s reads as a person
+    // would write it. Within quotes, backslashes are literal except before a
+    // '"', where 2n of them stand for n and 2n+1 for n and a literal '"'.
     std::wstring line;
     for (const std::wstring& argument : arguments) {
         if (!line.empty()) line += L' ';
+        if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+            line += argument;
+            continue;
+        }
         line += L'"';
         size_t backslashes = 0;
         for (const wchar_t c : argument) {

@@ -50,8 +50,9 @@ std::wstring WidePath(std::string_view utf8);
 std::string SystemMessage(DWORD error);
 
 // A command line that the C runtime's parser (and CommandLineToArgvW) splits
-// back into exactly these arguments: each is quoted, and backslashes are
-// doubled where they precede a quote.
+// back into exactly these arguments: an argument is quoted when it is empty
+// or holds a blank or a quote, and inside quotes backslashes are doubled
+// where they precede a quote.
 std::wstring QuoteCommandLine(const std::vector<std::wstring>& arguments);
 
 }  // namespace vorlane::win32

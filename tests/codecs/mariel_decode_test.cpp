@@ -169,6 +169,33 @@ TEST(MarielDecode, RejectsCorruptStreams) {
     }
 }
 
+// The same faults where whole groups are decoded at a time (enough stream
+// buffered), at every place in a group: each kind of match token is sized
+// and read there on its own path.
+TEST(MarielDecode, RejectsCorruptMatchesInWholeGroups) {
+    struct TCase {
+        const char* Name;
+        int LengthCode, LengthValue, OffsetCode, OffsetByte;
+    } const cases[] = {
+        {"offset 0 with an offset byte", 2, 0, 10, 0},
+        {"offset 0 with a length byte", 14, 20, 10, 0},
+        {"offset past the output", 2, 0, 15, 255},  // 1535 after at most 71 bytes
+        {"offset past the output, short form", 0, 0, 9, 0},  // offset 10
+        {"length above 16384", 15, 16385, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        for (int lead = 0; lead < 64; ++lead) {
+            if (c.OffsetCode == 9 && lead >= 10) continue;  // offset 10 is then valid
+            TMarielStreamWriter writer;
+            for (int i = 0; i < lead; ++i) writer.Literal(static_cast<uint8_t>('a' + i % 26));
+            writer.RawMatch(c.LengthCode, c.LengthValue, c.OffsetCode, c.OffsetByte);
+            for (int i = 0; i < 300; ++i) writer.Literal('z');
+            const TCodecRun run = RunMarielDecode(writer.Stream(), 20000);
+            EXPECT_FALSE(run.Ok) << c.Name << ", " << lead << " literals before";
+        }
+    }
+}
+
 TEST(MarielDecode, EveryTruncationFailsAndExtraBytesAreIgnored) {
     std::mt19937 random(8);
     TMarielStreamWriter writer;

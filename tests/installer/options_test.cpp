@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "installer/options.h"
+#include "platform/wine_prefix.h"
 
 namespace vorlane {
 namespace {
@@ -19,6 +20,10 @@ TEST(InstallerOptions, ParsesTheCommandLine) {
         {{"--console"}, TParseStatus::Run, true},
         {{"--yes"}, TParseStatus::Run, false, true},
         {{"--yes", "--console"}, TParseStatus::Run, true, true},
+        {{"/yes"}, TParseStatus::Run, false, true},
+        {{"/?"}, TParseStatus::Help},
+        {{"/help", "/yes"}, TParseStatus::Help, false, true},
+        {{"/y"}, TParseStatus::Error},
         {{"--help"}, TParseStatus::Help},
         {{"-h", "--console"}, TParseStatus::Help, true},
         {{"--version"}, TParseStatus::Version},
@@ -102,8 +107,10 @@ TEST(InstallerOptions, WinePrefixOptions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const TInstallerOptions o = ParseInstallerOptions(c.args);
-        EXPECT_EQ(o.Status, c.status) << o.Error;
-        if (c.status == TParseStatus::Error) {
+        // Windows has no prefixes to update: every use of one is refused.
+        const TParseStatus expected = c.inPrefix && !kWinePrefixes ? TParseStatus::Error : c.status;
+        EXPECT_EQ(o.Status, expected) << o.Error;
+        if (expected == TParseStatus::Error) {
             EXPECT_FALSE(o.Error.empty());
             continue;
         }

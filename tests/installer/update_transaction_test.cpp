@@ -56,5 +56,21 @@ TEST(UpdateTransaction, ScratchFilesWithoutAJournalAreRemovedAndOnlyThey) {
     EXPECT_NE(second.Error().find("another update of this folder is running"), std::string::npos);
 }
 
+// A read-only target fails the update before anything is written: Windows
+// would rename it aside and then be unable to delete it.
+TEST(UpdateTransaction, AReadOnlyTargetIsNotStaged) {
+    TTempDir dir;
+    Write(dir.Path("a.txt"), "old a");
+    std::filesystem::permissions(dir.Path("a.txt"), std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::group_read |
+                                                        std::filesystem::perms::others_read);
+    TUpdateTransaction update(dir.Root().string() + "/");
+    EXPECT_EQ(update.Stage("a.txt"), nullptr);
+    EXPECT_NE(update.Error().find("a.txt: is read-only"), std::string::npos) << update.Error();
+    const testing::TSnapshot after = testing::Snapshot(dir.Root());
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.at("a.txt").Bytes, "old a");
+}
+
 }  // namespace
 }  // namespace vorlane
