@@ -6,5 +6,5 @@ _tarvolen_update() {
         --wine) COMPREPLY=($(compgen -c -- "$cur")); return ;;
         --log) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     esac
-    COMPREPLY=($(compgen -W "--console --yes --target --no-setup --log --recover --list --check --wine-prefix --wine --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "--console --yes --target --no-setup --log --jobs --recover --list --check --wine-prefix --wine --help --version" -- "$cur"))
 } && complete -F _tarvolen_update tarvolen-update

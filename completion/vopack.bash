@@ -51,9 +51,10 @@ _vopack() {
 
     local options="-h --help"
     case $command in
-        create | add) options+=" -m --method --always -C --directory" ;;
+        create | add) options+=" -m --method --always -C --directory -j --jobs" ;;
         list) options+=" -a --all --json" ;;
-        extract) options+=" -C --directory" ;;
+        extract) options+=" -C --directory -j --jobs" ;;
+        verify | compact) options+=" -j --jobs" ;;
         compress) options+=" -m --method --print-size -j --jobs" ;;
         decompress) options+=" -m --method -s --size -j --jobs" ;;
         help)

@@ -85,6 +85,7 @@ int RunInstaller(const vorlane::TInstallerOptions& options) {
         TMainForm form(nullptr, *view);
         form.Settings.Target = options.Target;
         form.Settings.NoSetup = options.NoSetup;
+        form.Settings.Jobs = options.Jobs;
         form.Settings.Log = options.LogFile.empty() ? nullptr : &log;
         if (options.Action == TInstallerAction::Recover) return RecoverInstallDir(form.GetInstallDir(), std::cout, std::cerr);
         log.Line("start " + LogTimeNow());

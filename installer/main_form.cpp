@@ -4,16 +4,16 @@
 #include <iostream>
 
 #include "codecs/codec.h"
+#include "installer/entry_staging.h"
 #include "installer/install_target.h"
 #include "installer/main_form_description.h"
 #include "installer/update_plan.h"
 #include "installer/update_transaction.h"
-#include "pack/crc.h"
-#include "pack/entry_decode.h"
+#include "pack/reader_packs.h"
 #include "platform/application.h"
+#include "platform/ordered_jobs.h"
 #include "platform/process.h"
 #include "platform/registry.h"
-#include "platform/replace_file.h"
 #include "platform/resource.h"
 
 namespace vorlane {
@@ -141,8 +141,7 @@ bool TMainForm::ExtractPack(const std::string& dir, std::string_view resourceNam
         }
         FBytesDone = 0;
         FBytesTotal = plan.TotalSize;
-        for (const TPlannedEntry& entry : plan.Entries)
-            if (!StageEntry(update, entry)) return false;
+        if (!StageEntries(update, plan, resourceName)) return false;
         if (!update.Commit()) {
             TellCause(update.Error());
             return false;
@@ -156,41 +155,40 @@ bool TMainForm::ExtractPack(const std::string& dir, std::string_view resourceNam
     }
 }
 
-bool TMainForm::StageEntry(TUpdateTransaction& update, const TPlannedEntry& entry) {
-    const std::string shown = ShownName(entry.Name);
-    std::string outcome;
-    uint16_t crc = kCrcStart;
-    const TCrcCheck crcCheck;
-    if (!AddPack->VerifyFileCrc(entry.Index)) {
-        outcome = shown + ": its stored bytes are damaged (CRC mismatch, or they lie outside the pack)";
-    } else if (TReplaceFile* file = update.Stage(entry.FileName); !file) {
-        outcome = update.Error();
-    } else {
-        const TDecodeFault fault = DecodeEntry(
-            *AddPack, entry.Name,
-            [&](const uint8_t* data, int64_t count) {
-                crc = crcCheck.UpDateCrc(crc, data, count);
-                FBytesDone += count;
-                SetBar(CodecProgress(FBytesDone, FBytesTotal));
-                return file->Write(data, count);
-            },
-            nullptr);
-        if (fault == TDecodeFault::SinkFailed) {
-            outcome = file->Target() + ": " + file->Error();
-        } else if (fault != TDecodeFault::None) {
-            outcome = shown + ": " + DecodeFaultText(fault);
-        } else if (!file->Finish(entry.FileTime)) {
-            outcome = file->Target() + ": " + file->Error();
-        } else {
-            CountFileOperation();
-            update.Staged(*file);
-        }
-    }
-    if (Settings.Log)
-        Settings.Log->Line("file " + entry.FileName + " size " + std::to_string(entry.Size) + " crc " + Hex16(crc) +
-                           " time " + LogTime(entry.FileTime) + (outcome.empty() ? " ok" : " failed"));
-    if (!outcome.empty()) TellCause(outcome + "; nothing was changed");
-    return outcome.empty();
+// Entries are decoded -j at a time, each worker on its own load of the
+// payload (a pack is one thread's at a time), and handed to the update in
+// plan order here, which also logs them and stops at the first failure, as
+// staging one after the other does. -j 1 decodes each entry right here
+// through AddPack, moving the bar as its bytes come.
+bool TMainForm::StageEntries(TUpdateTransaction& update, const TUpdatePlan& plan, std::string_view resourceName) {
+    TThreadPool pool(PoolThreadsForJobs(Settings.Jobs));
+    const bool threaded = pool.Threads() > 0;
+    TReaderPacks packs(*AddPack, threaded ? TReaderPacks::TStreamOpener([this, resourceName] {
+        return OpenResourceStream(resourceName);
+    })
+                                          : TReaderPacks::TStreamOpener());
+    const auto barByBytes = [this](int64_t count) {
+        FBytesDone += count;
+        SetBar(CodecProgress(FBytesDone, FBytesTotal));
+    };
+    return RunOrdered<TStagedEntry>(
+        pool, plan.Entries.size(),
+        [&](size_t index) {
+            const TReaderPacks::TLease lease = packs.Borrow();
+            return StageEntryFile(lease.Pack(), update, plan.Entries[index],
+                                  threaded ? std::function<void(int64_t)>() : barByBytes);
+        },
+        [&](size_t index, TStagedEntry& staged) {
+            const TPlannedEntry& entry = plan.Entries[index];
+            if (threaded) barByBytes(entry.Size);
+            if (staged.File) update.Staged(std::move(staged.File));
+            if (Settings.Log)
+                Settings.Log->Line("file " + entry.FileName + " size " + std::to_string(entry.Size) + " crc " +
+                                   Hex16(staged.Crc) + " time " + LogTime(entry.FileTime) +
+                                   (staged.Outcome.empty() ? " ok" : " failed"));
+            if (!staged.Outcome.empty()) TellCause(staged.Outcome + "; nothing was changed");
+            return staged.Outcome.empty();
+        });
 }
 
 std::unique_ptr<TStream> TMainForm::OpenResourceStream(std::string_view name) {

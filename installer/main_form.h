@@ -51,7 +51,7 @@ constexpr char kPathDelimiter = '/';
 #endif
 
 class TUpdateTransaction;
-struct TPlannedEntry;
+struct TUpdatePlan;
 
 // How a run updates, from the command line.
 struct TUpdateSettings {
@@ -59,6 +59,10 @@ struct TUpdateSettings {
     bool NoSetup = false;         // do not start the setup program
     TUpdateLog* Log = nullptr;    // where the log goes; null: no log
     std::ostream* Diagnostics = nullptr;  // where causes are told; null: standard error
+    // Entries decoded at once, each on a worker thread with its own load of
+    // the pack (0: one per core). 1, one entry after the other on this
+    // thread, unless the command line says otherwise (its default is 0).
+    int Jobs = 1;
 };
 
 class TMainForm : public TComponent {
@@ -101,8 +105,10 @@ protected:
     virtual bool StartSetup(const std::string& path, const std::vector<std::string>& arguments);
 
 private:
-    // Decodes one entry into a staged file of update. False after telling why.
-    bool StageEntry(TUpdateTransaction& update, const TPlannedEntry& entry);
+    // Decodes every entry of plan into a staged file of update, reading the
+    // pack AddPack holds (more loads of it from resourceName for -j above 1).
+    // False after telling why the first entry that failed did.
+    bool StageEntries(TUpdateTransaction& update, const TUpdatePlan& plan, std::string_view resourceName);
     // Tells the cause of a failure on the diagnostics stream and in the log.
     void TellCause(const std::string& cause);
     void SetBar(int percent);

@@ -1,6 +1,9 @@
 #include "installer/options.h"
 
+#include <charconv>
 #include <optional>
+#include <string>
+#include <system_error>
 
 #include "platform/wine_prefix.h"
 #include "vorlane/version.h"
@@ -57,6 +60,31 @@ bool TakeWinePrefix(const std::vector<std::string_view>& arguments, size_t& i, T
     return true;
 }
 
+// -j N, --jobs N, --jobs=N: a whole number from 1; false for any other
+// argument. A missing or bad N refuses the command line through *error.
+bool TakeJobs(const std::vector<std::string_view>& arguments, size_t& i, TInstallerOptions& options,
+              std::string* error) {
+    const std::string_view argument = arguments[i];
+    std::string_view value;
+    if (argument == "-j" || argument == "--jobs") {
+        if (i + 1 >= arguments.size()) {
+            *error = std::string(argument) + " needs a value";
+            return true;
+        }
+        value = arguments[++i];
+    } else if (argument.starts_with("--jobs=")) {
+        value = argument.substr(7);
+    } else {
+        return false;
+    }
+    int jobs = 0;
+    const auto [end, problem] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+    if (problem != std::errc() || end != value.data() + value.size() || jobs < 1)
+        *error = "--jobs needs a whole number from 1, not \"" + std::string(value) + "\"";
+    options.Jobs = jobs;
+    return true;
+}
+
 bool IsAction(std::string_view argument) {
     return argument == "--recover" || argument == "--list" || argument == "--check";
 }
@@ -75,6 +103,10 @@ TInstallerOptions ParseInstallerOptions(const std::vector<std::string_view>& arg
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (TakeWinePrefix(arguments, i, options)) continue;
+        if (std::string error; TakeJobs(arguments, i, options, &error)) {
+            if (!error.empty()) return Refuse(options, error);
+            continue;
+        }
         bool known = false;
         for (const TSwitch& s : kSwitches) {
             if (argument != s.Name) continue;
@@ -109,7 +141,7 @@ TInstallerOptions ParseInstallerOptions(const std::vector<std::string_view>& arg
 
 std::string_view InstallerUsage() {
     return "usage: tarvolen-update [--console] [--yes | /yes] [--target DIR | --wine-prefix [DIR]]\n"
-           "                       [--wine PROGRAM] [--no-setup] [--log FILE]\n"
+           "                       [--wine PROGRAM] [--no-setup] [--log FILE] [-j N]\n"
            "                       [--recover | --list | --check] [--help | /?] [--version]\n"
            "\n"
            "Installs Tarvolen RudazuriZezezar into the game's install directory (registry\n"
@@ -132,6 +164,8 @@ std::string_view InstallerUsage() {
            "  --wine PROGRAM the wine that starts the setup (default: wine from PATH)\n"
            "  --no-setup     do not start Setup.exe after the update\n"
            "  --log FILE     append a log of the update to FILE\n"
+           "  -j, --jobs N   decode N entries at once (default: one per core; 1: one\n"
+           "                 after the other, without threads)\n"
            "  --recover      only finish or undo an interrupted update, then exit\n"
            "  --list         print the entries of the carried pack (name, size, time)\n"
            "  --check        verify the carried pack and every entry's CRC\n"

@@ -1,7 +1,7 @@
 // The installer's command line.
 //
 //   tarvolen-update [--console] [--yes | /yes] [--target DIR | --wine-prefix [DIR]]
-//                   [--wine PROGRAM] [--no-setup] [--log FILE]
+//                   [--wine PROGRAM] [--no-setup] [--log FILE] [-j N]
 //                   [--recover | --list | --check] [--help | /? | /help] [--version]
 //
 // --console   the console dialogue even where a display could be opened
@@ -16,6 +16,7 @@
 //             only with --wine-prefix
 // --no-setup  do not start the setup program after the update
 // --log       append a log of the update to FILE
+// -j, --jobs N  entries decoded at once (default: one per core; 1: no threads)
 // --recover   only finish or undo an interrupted update, then exit
 // --list      print the entries of the carried pack, install nothing
 // --check     verify the carried pack and every entry, install nothing
@@ -46,6 +47,7 @@ struct TInstallerOptions {
     std::string WinePrefix;   // empty: the default prefix
     std::string WineProgram;  // empty: "wine" from PATH
     std::string LogFile; // empty: no log
+    int Jobs = 0;        // -j: 0 = one per core
     std::string Error;   // for Status Error: what was wrong
 };
 

@@ -1,6 +1,7 @@
 #include "installer/update_transaction.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -71,7 +72,7 @@ void CountFileOperation() {
         const char* value = std::getenv("VORLANE_TEST_CRASH_AFTER");
         return value ? std::strtol(value, nullptr, 10) : 0L;
     }();
-    static long done = 0;
+    static std::atomic<long> done = 0;
     if (limit > 0 && ++done == limit) KillThisProcess();
 }
 
@@ -134,25 +135,30 @@ TUpdateTransaction::TRecovery TUpdateTransaction::Recover() {
 }
 
 TReplaceFile* TUpdateTransaction::Stage(const std::string& target) {
-    if (IsDirectory(Path(target))) {
-        Fail(Path(target), "a folder is in the way");
+    TStagingFile staging = NewStagedFile(target);
+    if (!staging.File) {
+        FError = std::move(staging.Error);
         return nullptr;
     }
+    FFiles.push_back(std::move(staging.File));
+    return FFiles.back().get();
+}
+
+TUpdateTransaction::TStagingFile TUpdateTransaction::NewStagedFile(const std::string& target) const {
+    if (IsDirectory(Path(target))) return {nullptr, Path(target) + ": a folder is in the way"};
     // Windows refuses to replace or delete a read-only file, but renames it:
     // the swap would move it aside and leave it behind undeletable. It is the
     // player's mark that the file must stay as it is.
-    if (FileIsReadOnly(Path(target))) {
-        Fail(Path(target), "is read-only");
-        return nullptr;
-    }
+    if (FileIsReadOnly(Path(target))) return {nullptr, Path(target) + ": is read-only"};
     auto file = std::make_unique<TReplaceFile>(Path(target), kScratchPrefix);
     CountFileOperation();
-    if (!file->IsOpen()) {
-        Fail(Path(target), file->Error());
-        return nullptr;
-    }
+    if (!file->IsOpen()) return {nullptr, Path(target) + ": " + file->Error()};
+    return {std::move(file), {}};
+}
+
+void TUpdateTransaction::Staged(std::unique_ptr<TReplaceFile> file) {
     FFiles.push_back(std::move(file));
-    return FFiles.back().get();
+    Staged(*FFiles.back());
 }
 
 void TUpdateTransaction::Staged(TReplaceFile& file) {

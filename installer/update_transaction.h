@@ -34,7 +34,8 @@ namespace vorlane {
 
 // Test hook: with VORLANE_TEST_CRASH_AFTER=N in the environment, the process
 // kills itself (SIGKILL, as kill -9 would) when its Nth file operation of an
-// update is done. Every step that changes the install directory calls this.
+// update is done. Every step that changes the install directory calls this,
+// from any thread.
 void CountFileOperation();
 
 class TUpdateTransaction {
@@ -66,6 +67,17 @@ public:
     TReplaceFile* Stage(const std::string& target);
     // Takes the finished file from Stage into the update.
     void Staged(TReplaceFile& file);
+
+    // Stage for worker threads: the new file is the caller's until it hands
+    // it over, finished, with Staged (on the update's own thread, in the
+    // order the journal is to list the files); a file never handed over is
+    // removed when it goes. Safe to call from several threads at once.
+    struct TStagingFile {
+        std::unique_ptr<TReplaceFile> File;  // null when it cannot be had
+        std::string Error;                   // why not, as Error() would say
+    };
+    TStagingFile NewStagedFile(const std::string& target) const;
+    void Staged(std::unique_ptr<TReplaceFile> file);
 
     // Phases (b) to (d). True when every staged file is in place. False with
     // Error() set when the journal cannot be written (nothing changed) or a

@@ -35,6 +35,7 @@
 #include "pack/crc.h"
 #include "pack/name_index.h"
 #include "pack/pack_format.h"
+#include "pack/prepared_file.h"
 #include "pack/vofile.h"
 #include "platform/component.h"
 #include "platform/memory_stream.h"
@@ -270,6 +271,11 @@ public:
     bool AddFile(std::string_view name, const std::string& path, int32_t method, bool keepSmaller);
     // AddFile(name, path, compress ? 1 : 0, true).
     bool AddFile(std::string_view name, const std::string& path, bool compress);
+    // AddFile for a file PrepareFile made ready (pack/prepared_file.h),
+    // perhaps on another thread: the same entry, the same failures (a failed
+    // preparation is shown as AddFile would show it), its name checked first.
+    // The file's stored bytes are read from where they are; file is spent.
+    bool AddPrepared(std::string_view name, TPreparedFile& file);
 
     // A new, empty temporary file "<TempDirectory()>VoTmpNNN.VoPack", the
     // first NNN from 000 to 999 whose name is free, created exclusively: a
@@ -368,9 +374,13 @@ private:
     bool AppendEntry(TVoFileTable3 record, int64_t storedBytes);
     // Blanks the name of the live entry at index (its record and bytes stay).
     void BlankEntry(int32_t index);
-    // AddFile without the exception boundary: throws Exception with the text
-    // to show (its own refusals also carry the reason for GetLastError).
-    void AddFileOrThrow(std::string_view name, const std::string& path, int32_t method, bool keepSmaller);
+    // The exception boundary of AddFile and AddPrepared: checks name, then
+    // appends what prepared gives; failures shown and recorded as AddFile says.
+    bool AddPreparedFrom(std::string_view name, const std::function<const TPreparedFile&()>& prepared);
+    // Steps 3 and 4 of an addition (vopack_add.cpp) for record, whose name is
+    // set; throws Exception with the text to show (its own refusals also
+    // carry the reason for GetLastError).
+    void AppendPreparedOrThrow(TVoFileTable3& record, const TPreparedFile& file);
 
     bool FReadOnly = true;
     TCrcMode FCrcMode = cmNon;

@@ -3,12 +3,15 @@
 //
 // Steps of AddFile, each failure thrown with the text the user sees:
 //   1. the name must be new, 1 to 25 bytes, also in the form it is stored in;
-//   2. open the source, take its size and last-write time;
-//   3. methods 1 and 2: encode into a temporary file; keep the result when
-//      it is smaller (or always, without keepSmaller), else store inverted;
-//   4. copy the stored bytes to 16 + DataSize, then the zero fill;
-//   5. only now the record joins FTable and DataSize and FileNum grow.
-// A failure in step 4 leaves the in-memory pack as it was but the table on
+//   2. PrepareFile (pack/prepared_file.h): open the source, take its size and
+//      last-write time; methods 1 and 2: encode into a temporary file, kept
+//      when smaller (or always, without keepSmaller), else stored inverted;
+//   3. copy the stored bytes to 16 + DataSize, then the zero fill;
+//   4. only now the record joins FTable and DataSize and FileNum grow.
+// AddPrepared runs the same steps with step 2 done beforehand (on another
+// thread, perhaps), so it adds the entry AddFile would, and refuses a bad
+// name before a failed preparation, as AddFile does.
+// A failure in step 3 leaves the in-memory pack as it was but the table on
 // disk overwritten, so the pack is marked changed for EndPack to rewrite it.
 #include <algorithm>
 #include <cassert>
@@ -17,12 +20,10 @@
 #include <memory>
 #include <string>
 
-#include "pack/new_file.h"
+#include "pack/prepared_file.h"
 #include "pack/vopack.h"
 #include "platform/application.h"
 #include "platform/entry_name.h"
-#include "platform/file_stream.h"
-#include "platform/files.h"
 
 namespace vorlane {
 
@@ -57,25 +58,6 @@ std::string NameProblem(std::string_view name, const std::string& stored) {
     if (stored != name) return "an entry of that name (or of its stored form " + stored + ") is in the pack already";
     return "an entry of that name is in the pack already";
 }
-
-// Deletes the temporary file when the addition ends, however it ends.
-class TTempFileGuard {
-public:
-    explicit TTempFileGuard(TVoPack::TTempFile file) : FFile(std::move(file)) {}
-    ~TTempFileGuard() {
-        if (!FFile.Stream) return;  // not created here
-        FFile.Stream.reset();
-        RemoveFile(FFile.Path);
-    }
-    TTempFileGuard(const TTempFileGuard&) = delete;
-    TTempFileGuard& operator=(const TTempFileGuard&) = delete;
-
-    const std::string& Path() const { return FFile.Path; }
-    TStream* Stream() const { return FFile.Stream.get(); }
-
-private:
-    TVoPack::TTempFile FFile;
-};
 
 }  // namespace
 
@@ -115,8 +97,30 @@ bool TVoPack::AddFile(std::string_view name, const std::string& path, bool compr
 
 bool TVoPack::AddFile(std::string_view name, const std::string& path, int32_t method, bool keepSmaller) {
     if (FReadOnly || !GetPackOpen()) return Fail("no pack open for writing");
+    // Encoded into a temporary file, never memory: one file at a time needs
+    // no memory that grows with it.
+    TPreparedFile file;
+    return AddPreparedFrom(name, [&]() -> const TPreparedFile& {
+        file = PrepareFile(path, method, keepSmaller, 0, [this](int percent) { ReportProgress(percent); });
+        return file;
+    });
+}
+
+bool TVoPack::AddPrepared(std::string_view name, TPreparedFile& file) {
+    if (FReadOnly || !GetPackOpen()) return Fail("no pack open for writing");
+    return AddPreparedFrom(name, [&file]() -> const TPreparedFile& { return file; });
+}
+
+bool TVoPack::AddPreparedFrom(std::string_view name, const std::function<const TPreparedFile&()>& prepared) {
     try {
-        AddFileOrThrow(name.substr(0, name.find('\0')), path, method, keepSmaller);
+        name = name.substr(0, name.find('\0'));
+        TVoFileTable3 record;
+        MakeFTName(record, name);
+        // The name is refused before the file is looked at, whatever is wrong with both.
+        if (!IsFreeName(name, record))
+            Throw("ファイル名" + Cp932ToUtf8(name).value_or(std::string(name)) + "が不正です。",
+                  NameProblem(name, ComposeFTName(record)));
+        AppendPreparedOrThrow(record, prepared());
         return true;
     } catch (const EAddFailure& e) {
         FLastError = e.Reason();
@@ -128,61 +132,15 @@ bool TVoPack::AddFile(std::string_view name, const std::string& path, int32_t me
     return false;
 }
 
-void TVoPack::AddFileOrThrow(std::string_view name, const std::string& path, int32_t method, bool keepSmaller) {
-    TVoFileTable3 record;
-    MakeFTName(record, name);
-    if (!IsFreeName(name, record))
-        Throw("ファイル名" + Cp932ToUtf8(name).value_or(std::string(name)) + "が不正です。",
-              NameProblem(name, ComposeFTName(record)));
-
-    std::unique_ptr<TStream> source;
-    int64_t sourceSize = 0;
-    std::optional<uint64_t> fileTime;  // set once the source is open and known
-    std::string openProblem = "cannot open " + path;
-    try {
-        source = std::make_unique<TFileStream>(path, fmOpenRead | fmShareDenyWrite);
-        sourceSize = source->GetSize();
-        fileTime = GetFileLastWriteTime(path);
-    } catch (const EStreamError& e) {
-        // reported below, as every other way of not opening the source
-        openProblem = e.what();
-    }
-    if (!fileTime) Throw("ファイル" + path + "が開けません。", openProblem);
-    if (sourceSize > INT32_MAX) ThrowWrite("the pack would pass 2 GiB");
-    const auto size = static_cast<int32_t>(sourceSize);
-    if (size == 0) method = 0;
-
-    TStream* from = source.get();
-    std::string fromPath = path;
-    int32_t storedSize = size;
-    std::unique_ptr<TTempFileGuard> temp;
-    if (method == 1 || method == 2) {
-        std::optional<TTempFile> made = MakeTempFile();
-        if (!made) Throw("テンポラリファイルが作れません。", "no free temporary file name");
-        temp = std::make_unique<TTempFileGuard>(std::move(*made));
-        if (!temp->Stream())
-            Throw("ファイル" + temp->Path() + "が開けません。", "cannot create the temporary file " + temp->Path());
-        const int32_t encoded = FileEncode(*temp->Stream(), *source, size, method - 1);
-        if (!keepSmaller || (encoded > 0 && encoded < size)) {
-            if (encoded == 0) Throw("ファイル" + path + "の圧縮に失敗しました。", "the encoder failed on " + path);
-            source.reset();
-            temp->Stream()->Seek(0, soBeginning);
-            from = temp->Stream();
-            fromPath = temp->Path();
-            storedSize = encoded;
-        } else {
-            method = 3;
-            temp.reset();
-            source->Seek(0, soBeginning);
-        }
-    }
+void TVoPack::AppendPreparedOrThrow(TVoFileTable3& record, const TPreparedFile& file) {
+    if (file.Failed()) Throw(file.FailureShown, file.FailureReason);
     record.Offset = FHeader.DataSize;
-    record.Size = size;
-    record.DSize = storedSize;
-    record.Comp = static_cast<int8_t>(static_cast<uint8_t>(method));
+    record.Size = file.Size;
+    record.DSize = file.StoredSize;
+    record.Comp = static_cast<int8_t>(static_cast<uint8_t>(file.Method));
     record.IsCrc = 1;
-    record.FileTime = *fileTime;
-    if (!ReserveEntry(storedSize)) ThrowWrite("the pack would pass 2 GiB");
+    record.FileTime = file.FileTime;
+    if (!ReserveEntry(file.StoredSize)) ThrowWrite("the pack would pass 2 GiB");
 
     // From here on bytes go over the table on disk.
     FModified = true;
@@ -191,12 +149,12 @@ void TVoPack::AddFileOrThrow(std::string_view name, const std::string& path, int
     } catch (const EStreamError& e) {
         ThrowWrite(std::string("cannot write to the pack: ") + e.what());
     }
-    const TCopyResult copy = FileCopy(*FStream, *from, storedSize, method == 3);
+    const TCopyResult copy = FileCopy(*FStream, *file.Stored, file.StoredSize, file.Method == 3);
     if (copy.Status == TCopyStatus::ShortRead)
-        Throw("ファイル" + fromPath + "が読めません。", fromPath + " ended early while it was copied");
+        Throw("ファイル" + file.StoredPath + "が読めません。", file.StoredPath + " ended early while it was copied");
     if (copy.Status != TCopyStatus::Done) ThrowWrite();
     record.Crc = copy.Crc;
-    if (!AppendEntry(record, storedSize)) ThrowWrite();
+    if (!AppendEntry(record, file.StoredSize)) ThrowWrite();
 }
 
 }  // namespace vorlane

@@ -320,6 +320,48 @@ TEST_F(MainFormTest, AFailingEntryLeavesTheGameAsItWas) {
     }
 }
 
+// Entries decoded on worker threads (-j 4) give the game, the log and the
+// causes that one entry after the other gives; with damaged entries, the
+// cause is the first of them in the pack's order and the game stays as it was.
+TEST_F(MainFormTest, EntriesDecodedAtOnceUpdateAsOneAfterTheOther) {
+    std::vector<TTestEntry> entries;
+    for (int i = 0; i < 12; ++i)
+        entries.push_back({"File" + std::to_string(i) + ".bin", RandomBytes(3000 * (i + 1), i), TimeOf(i), i % 2 == 1});
+    std::vector<TTestEntry> damaged = entries;
+    damaged[4].SpoilCrc = true;
+    damaged[9].SpoilCrc = true;
+    struct TOutcome {
+        bool Updated;
+        testing::TSnapshot Game;
+        TLog Log;
+        std::string Causes;
+        bool operator==(const TOutcome&) const = default;
+    };
+    const auto update = [this](const std::vector<TTestEntry>& pack, int jobs) {
+        std::filesystem::remove_all(FGame);
+        std::filesystem::create_directory(FGame);
+        std::ofstream(Game("File4.bin")) << "old";
+        EXPECT_TRUE(SetFileLastWriteTime(Game("File4.bin"), TimeOf(20)));
+        Log.clear();
+        Causes.str("");
+        TTestMainForm form(View, Log);
+        form.PackBytes = BuildTestPack(pack);
+        form.Settings.Jobs = jobs;
+        form.Settings.NoSetup = true;
+        const bool updated = ClickYes(form);
+        return TOutcome{updated, Snapshot(FGame), WithoutBar(), Causes.str()};
+    };
+    const TOutcome sound = update(entries, 1);
+    EXPECT_TRUE(sound.Updated) << sound.Causes;
+    EXPECT_EQ(sound.Game.size(), entries.size());
+    EXPECT_EQ(update(entries, 4), sound);
+    const TOutcome one = update(damaged, 1);
+    EXPECT_FALSE(one.Updated);
+    EXPECT_EQ(one.Game.size(), 1u);  // the old file alone, nothing left beside it
+    EXPECT_NE(one.Causes.find("File4.bin: its stored bytes are damaged"), std::string::npos) << one.Causes;
+    EXPECT_EQ(update(damaged, 4), one);
+}
+
 // Names that differ only in case: the pack's lookup would open the first for
 // each of them, and a Windows folder cannot hold them apart.
 TEST_F(MainFormTest, NamesDifferingOnlyInCaseFailBeforeAnythingIsWritten) {

@@ -56,6 +56,33 @@ TEST(InstallerOptions, ParsesTheCommandLine) {
     }
 }
 
+TEST(InstallerOptions, JobsTakeAWholeNumberFromOne) {
+    const struct {
+        std::vector<std::string_view> args;
+        TParseStatus status;
+        int jobs;
+    } cases[] = {
+        {{}, TParseStatus::Run, 0},
+        {{"-j", "3", "--yes"}, TParseStatus::Run, 3},
+        {{"--jobs=1"}, TParseStatus::Run, 1},
+        {{"--jobs", "12"}, TParseStatus::Run, 12},
+        {{"-j", "0"}, TParseStatus::Error, 0},
+        {{"-j", "2x"}, TParseStatus::Error, 0},
+        {{"--jobs=-1"}, TParseStatus::Error, 0},
+        {{"--jobs="}, TParseStatus::Error, 0},
+        {{"-j"}, TParseStatus::Error, 0},
+        {{"-j3"}, TParseStatus::Error, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const TInstallerOptions o = ParseInstallerOptions(c.args);
+        EXPECT_EQ(o.Status, c.status) << o.Error;
+        if (c.status == TParseStatus::Run) {
+            EXPECT_EQ(o.Jobs, c.jobs);
+        }
+    }
+}
+
 TEST(InstallerOptions, WinePrefixOptions) {
     struct Case {
         std::vector<std::string_view> args;

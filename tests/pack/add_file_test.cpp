@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "pack/prepared_file.h"
 #include "pack/vopack.h"
 #include "platform/application.h"
 #include "platform/files.h"
@@ -283,6 +285,79 @@ TEST_F(AddFile, CompressedAdditionReportsTwoRuns) {
     EXPECT_TRUE(std::is_sorted(reported.begin(), second));
     EXPECT_TRUE(std::is_sorted(second, reported.end()));
     FPack.SetOnProgress(nullptr);  // finishing the pack reports too
+}
+
+// A file prepared apart (as vopack's workers do), into memory or into a
+// temporary file, becomes the very entry AddFile makes of it: the finished
+// packs are equal byte for byte, and no temporary file is left.
+TEST_F(AddFile, PreparedFilesGiveTheBytesAddFileGives) {
+    const std::vector<uint8_t> text = TextBytes(100000), noise = RandomBytes(5000, 11);
+    struct TSourceFile {
+        std::string Name;
+        std::string Path;
+        int32_t Method;
+        bool KeepSmaller;
+    };
+    const std::vector<TSourceFile> files = {
+        {"stored", Source("stored", text), 0, true},   {"mariel", Source("mariel", text), 1, true},
+        {"cocotte", Source("cocotte", text), 2, true}, {"inverted", Source("inverted", text), 3, true},
+        {"noise.c", Source("noise.c", noise), 2, true}, {"noise.mk", Source("noise.mk", noise), 1, false},
+        {"empty", Source("empty", {}), 2, true},       {"tiny", Source("tiny", {42}), 1, true},
+    };
+    const auto build = [&](const std::string& path, const std::function<bool(TVoPack&, const TSourceFile&)>& add) {
+        TVoPack pack(nullptr);
+        pack.SetReadOnly(false);
+        EXPECT_TRUE(pack.NewPack(path));
+        for (const TSourceFile& file : files) EXPECT_TRUE(add(pack, file)) << file.Name;
+        EXPECT_TRUE(pack.EndPack());
+        return ReadFileBytes(path);
+    };
+    const std::vector<uint8_t> added = build(FDir.Path("added"), [](TVoPack& pack, const TSourceFile& file) {
+        return pack.AddFile(file.Name, file.Path, file.Method, file.KeepSmaller);
+    });
+    for (const int64_t memoryLimit : {int64_t{0}, int64_t{1} << 30}) {
+        SCOPED_TRACE(memoryLimit);
+        std::vector<TPreparedFile> prepared;
+        for (const TSourceFile& file : files)
+            prepared.push_back(PrepareFile(file.Path, file.Method, file.KeepSmaller, memoryLimit, nullptr));
+        size_t next = 0;
+        EXPECT_EQ(build(FDir.Path("prepared"),
+                        [&](TVoPack& pack, const TSourceFile& file) {
+                            return pack.AddPrepared(file.Name, prepared[next++]);
+                        }),
+                  added);
+        prepared.clear();
+        EXPECT_TRUE(TempDirIsEmpty());
+    }
+}
+
+// A failed preparation is shown as AddFile shows it, and a bad name is
+// refused before it, as AddFile refuses it before opening the file.
+TEST_F(AddFile, PreparedFailuresShowWhatAddFileShows) {
+    const std::string missing = FDir.Path("missing");
+    const std::string tiny = Source("tiny", {42});
+    ASSERT_TRUE(FPack.AddFile("first", Source("first", TextBytes(30)), 1, true));
+    const TState before = State();
+    struct TCase {
+        std::string Name;
+        std::string Path;
+        int32_t Method;
+        bool KeepSmaller;
+    };
+    const TCase cases[] = {{"new", missing, 0, true}, {"new", tiny, 2, false}, {"first", missing, 0, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name + " " + c.Path);
+        FMessages->Messages.clear();
+        EXPECT_FALSE(FPack.AddFile(c.Name, c.Path, c.Method, c.KeepSmaller));
+        const std::vector<TRecordedMessage> shownByAddFile = FMessages->Messages;
+        const std::string reason = FPack.GetLastError();
+        FMessages->Messages.clear();
+        TPreparedFile file = PrepareFile(c.Path, c.Method, c.KeepSmaller, 1 << 20, nullptr);
+        EXPECT_FALSE(FPack.AddPrepared(c.Name, file));
+        EXPECT_EQ(FMessages->Messages, shownByAddFile);
+        EXPECT_EQ(FPack.GetLastError(), reason);
+        EXPECT_EQ(State(), before);
+    }
 }
 
 // Load, change and finish a pack several times: 0x0300 becomes 0x0301, the

@@ -172,6 +172,19 @@ TEST(VopackOptions, ArgumentTable) {
              o.Jobs = 2;
          }},
         {{"compress", "-m", "cocotte", "-j", "0"}, Error, {}},
+        {{"extract", "-j", "3", "p"}, Ok,
+         [](TOptions& o) {
+             o.Command = TCommand::Extract;
+             o.Pack = "p";
+             o.Jobs = 3;
+         }},
+        {{"compact", "--jobs", "1", "p"}, Ok,
+         [](TOptions& o) {
+             o.Command = TCommand::Compact;
+             o.Pack = "p";
+             o.Jobs = 1;
+         }},
+        {{"create", "-j", "0", "p", "f"}, Error, {}},
         {{"decompress", "-m", "cocotte-le", "-s", "3"}, Error, {}},
         {{"decompress", "-m", "mariel"}, Error, {}},
         {{"decompress", "-m", "mariel", "-s", "-1"}, Error, {}},

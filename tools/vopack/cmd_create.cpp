@@ -6,7 +6,7 @@
 // With -C DIR, relative arguments are read from DIR.
 //
 // Every file and name is checked before the pack is touched; then the files
-// are added to a new pack (create) or to a copy of the pack (add), which
+// are added (encoded -j at a time, appended in order) to a new pack (create) or to a copy of the pack (add), which
 // replaces the old one only when every file is in. One failure adds nothing.
 #include <algorithm>
 #include <filesystem>
@@ -14,9 +14,12 @@
 #include <system_error>
 #include <vector>
 
+#include "pack/prepared_file.h"
 #include "platform/fd_file.h"
+#include "platform/ordered_jobs.h"
 #include "platform/utf8_path.h"
 #include "tools/vopack/commands.h"
+#include "tools/vopack/entry_jobs.h"
 #include "tools/vopack/entry_names.h"
 #include "tools/vopack/fd_io.h"
 #include "tools/vopack/pack_session.h"
@@ -120,14 +123,32 @@ int RunCreate(const TOptions& options) {
     TProgressBar bar(TProgressBar::ProgressWanted(options.Quiet));
     std::string label;
     ShowPackProgress(pack, bar, &label);
-    for (const TSource& source : *sources) {
-        if (pack.CheckFileName(source.Name) >= 0)
-            throw TToolError({options.Pack, source.Shown, "an entry of that name is in the pack already"});
-        label = "adding " + source.Shown;
-        // AddFile shows its own message when it fails.
-        if (!pack.AddFile(source.Name, source.Path, options.Method, KeepSmaller(options, source.Size)))
-            throw TToolError({options.Pack, source.Path, "not added (" + pack.GetLastError() + "), the pack is left as it was"});
-    }
+    // Workers encode the files, this thread appends them in order, so the
+    // pack is the one -j 1 writes. -j 1 adds each file with AddFile itself.
+    TThreadPool pool(PoolThreadsForJobs(options.Jobs));
+    const bool threaded = pool.Threads() > 0;
+    RunOrdered<std::optional<TPreparedFile>>(
+        pool, sources->size(),
+        [&](size_t index) -> std::optional<TPreparedFile> {
+            if (!threaded) return std::nullopt;
+            const TSource& source = (*sources)[index];
+            return PrepareFile(source.Path, options.Method, KeepSmaller(options, source.Size), kEntryMemoryLimit,
+                               nullptr);
+        },
+        [&](size_t index, std::optional<TPreparedFile>& prepared) {
+            const TSource& source = (*sources)[index];
+            if (pack.CheckFileName(source.Name) >= 0)
+                throw TToolError({options.Pack, source.Shown, "an entry of that name is in the pack already"});
+            label = "adding " + source.Shown;
+            // AddFile and AddPrepared show their own message when they fail.
+            const bool added = prepared ? pack.AddPrepared(source.Name, *prepared)
+                                        : pack.AddFile(source.Name, source.Path, options.Method,
+                                                       KeepSmaller(options, source.Size));
+            if (!added)
+                throw TToolError(
+                    {options.Pack, source.Path, "not added (" + pack.GetLastError() + "), the pack is left as it was"});
+            return true;
+        });
     edit.Commit();
     return kExitSuccess;
 }

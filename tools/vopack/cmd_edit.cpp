@@ -5,10 +5,13 @@
 // checked: a damaged entry is refused rather than given a fresh CRC.
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "platform/fd_file.h"
+#include "platform/ordered_jobs.h"
 #include "tools/vopack/commands.h"
 #include "pack/entry_decode.h"
+#include "tools/vopack/entry_jobs.h"
 #include "tools/vopack/entry_names.h"
 #include "tools/vopack/pack_session.h"
 #include "tools/vopack/report.h"
@@ -17,14 +20,15 @@ namespace vorlane::vopack {
 
 namespace {
 
-// Copies the live entry at index of source into edit's pack under newName.
-// Throws TToolError; edit's pack is then to be dropped.
-void CopyEntry(TVoPack& source, const std::string& sourcePath, int32_t index, const std::string& newName,
-               TPackEdit& edit) {
+// Copies the live entry at index of source into edit's pack under newName,
+// once problem (EntryReadProblem of the entry, checked beforehand, perhaps
+// on a worker's copy of source) is empty. Throws TToolError; edit's pack is
+// then to be dropped.
+void CopyCheckedEntry(TVoPack& source, const std::string& sourcePath, int32_t index, const std::string& problem,
+                      const std::string& newName, TPackEdit& edit) {
     const std::string name = source.GetFileName(index).value_or("");
     const std::string shown = DisplayName(name);
-    if (const std::string problem = EntryReadProblem(source, index, name); !problem.empty())
-        throw TToolError({sourcePath, shown, problem});
+    if (!problem.empty()) throw TToolError({sourcePath, shown, problem});
     if (edit.Pack().CheckFileName(newName) >= 0)
         throw TToolError({edit.Path(), DisplayName(newName), "an entry of that name is in the pack already"});
     if (!edit.Pack().AddPack(newName, source, name))
@@ -74,7 +78,8 @@ int RunCopy(const TOptions& options) {
     TProgressBar bar(TProgressBar::ProgressWanted(options.Quiet));
     const std::string label = "copying " + DisplayName(newName);
     ShowPackProgress(edit.Pack(), bar, &label);
-    CopyEntry(source, options.Pack, index, newName, edit);
+    CopyCheckedEntry(source, options.Pack, index, EntryReadProblem(source, index, source.GetFileName(index).value_or("")),
+                     newName, edit);
     // Closed before the new pack takes the name: Windows replaces no file
     // that is still open.
     source.EndPack();
@@ -90,11 +95,26 @@ int RunCompact(const TOptions& options) {
     TProgressBar bar(TProgressBar::ProgressWanted(options.Quiet));
     std::string label;
     ShowPackProgress(edit.Pack(), bar, &label);
-    for (int32_t index = 0; index < source.GetFileNum(); ++index) {
-        const std::string name = source.GetFileName(index).value_or("");
-        if (name.empty()) continue;
-        label = "copying " + DisplayName(name);
-        CopyEntry(source, options.Pack, index, name, edit);
+    std::vector<int32_t> live;
+    for (int32_t index = 0; index < source.GetFileNum(); ++index)
+        if (!source.GetFileName(index).value_or("").empty()) live.push_back(index);
+    // The entries' CRCs are checked -j at a time, each on a worker's copy of
+    // the pack; the copies are made in order on this thread.
+    {
+        TThreadPool pool(PoolThreadsForJobs(options.Jobs));
+        TReaderPacks packs(source, PackFileOpener(options.Pack, pool));
+        RunOrdered<std::string>(
+            pool, live.size(),
+            [&](size_t at) {
+                const TReaderPacks::TLease lease = packs.Borrow();
+                return EntryReadProblem(lease.Pack(), live[at], lease.Pack().GetFileName(live[at]).value_or(""));
+            },
+            [&](size_t at, const std::string& problem) {
+                const std::string name = source.GetFileName(live[at]).value_or("");
+                label = "copying " + DisplayName(name);
+                CopyCheckedEntry(source, options.Pack, live[at], problem, name, edit);
+                return true;
+            });
     }
     source.EndPack();  // closed before its name is replaced, as in RunCopy
     edit.Commit();

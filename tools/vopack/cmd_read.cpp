@@ -8,6 +8,7 @@
 // every entry.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -16,9 +17,11 @@
 #include "pack/vopack.h"
 #include "platform/entry_name.h"
 #include "platform/files.h"
+#include "platform/ordered_jobs.h"
 #include "platform/replace_file.h"
 #include "tools/vopack/commands.h"
 #include "pack/entry_decode.h"
+#include "tools/vopack/entry_jobs.h"
 #include "tools/vopack/entry_names.h"
 #include "tools/vopack/fd_io.h"
 #include "tools/vopack/name_pattern.h"
@@ -117,37 +120,101 @@ bool CatEntry(TReading& reading, int32_t index) {
     return true;
 }
 
-// Writes one entry into directory; false after reporting why it was not
-// written (nothing is left behind then).
-bool ExtractEntry(TReading& reading, int32_t index, const std::string& directory) {
-    TVoPack& pack = reading.Pack;
+// One entry extracted by a worker: its file finished under a temporary name
+// beside its target, or why it is not written (nothing is left behind then).
+struct TExtracted {
+    std::string Shown;  // the entry's name as shown
+    std::unique_ptr<TReplaceFile> File;
+    std::string Problem;  // the message parts after the pack's path, joined
+};
+
+// Decodes the entry at index of pack (the reading's own or a worker's copy)
+// into a file beside its target in directory; progress may be empty.
+TExtracted ExtractToTemporary(TVoPack& pack, int32_t index, const std::string& directory,
+                              const ProgressCallback& progress) {
     const std::string name = pack.GetFileName(index).value_or("");
     const std::string shown = DisplayName(name);
     const TNameResult fileName = ExtractionFileName(name);
-    if (!fileName.Name) {
-        ReportError({reading.Path, shown, fileName.Problem});
-        return false;
-    }
-    if (const std::string problem = EntryReadProblem(pack, index, name); !problem.empty()) {
-        ReportError({reading.Path, shown, problem + ", not written"});
-        return false;
-    }
-    TReplaceFile file(directory + "/" + *fileName.Name);
-    file.SetFlushToDisk(false);  // the pack still holds it
+    if (!fileName.Name) return {shown, nullptr, JoinMessage({shown, fileName.Problem})};
+    if (const std::string problem = EntryReadProblem(pack, index, name); !problem.empty())
+        return {shown, nullptr, JoinMessage({shown, problem + ", not written"})};
+    auto file = std::make_unique<TReplaceFile>(directory + "/" + *fileName.Name);
+    file->SetFlushToDisk(false);  // the pack still holds it
     const TDecodeFault fault =
-        file.IsOpen() ? DecodeEntry(
-                            pack, name, [&file](const uint8_t* data, int64_t count) { return file.Write(data, count); },
-                            reading.Progress("extracting", name))
-                      : TDecodeFault::SinkFailed;
-    if (fault != TDecodeFault::None && fault != TDecodeFault::SinkFailed) {
-        ReportError({reading.Path, shown, DecodeFaultText(fault) + ", not written"});
-        return false;
-    }
-    if (fault == TDecodeFault::SinkFailed || !file.Commit(pack.GetFileTime(index))) {
-        ReportError({reading.Path, shown, JoinMessage({file.Target(), file.Error()})});
-        return false;
-    }
-    return true;
+        file->IsOpen()
+            ? DecodeEntry(
+                  pack, name, [&file](const uint8_t* data, int64_t count) { return file->Write(data, count); },
+                  progress)
+            : TDecodeFault::SinkFailed;
+    if (fault != TDecodeFault::None && fault != TDecodeFault::SinkFailed)
+        return {shown, nullptr, JoinMessage({shown, DecodeFaultText(fault) + ", not written"})};
+    if (fault == TDecodeFault::SinkFailed || !file->Finish(pack.GetFileTime(index)))
+        return {shown, nullptr, JoinMessage({shown, file->Target(), file->Error()})};
+    return {shown, std::move(file), {}};
+}
+
+// Puts an extracted entry in place; false after reporting why it is not.
+// Renamed in entry order on one thread, so that of two entries writing one
+// file the later one stays, as when they are written one after the other.
+bool PlaceExtracted(const TReading& reading, TExtracted& extracted) {
+    if (extracted.File && extracted.File->Commit()) return true;
+    if (extracted.File)
+        extracted.Problem = JoinMessage({extracted.Shown, extracted.File->Target(), extracted.File->Error()});
+    ReportError({reading.Path, extracted.Problem});
+    return false;
+}
+
+// One entry checked by a worker: the messages about it, in the order a
+// check one entry at a time gives them; none when it is sound.
+struct TChecked {
+    std::vector<std::string> Problems;
+};
+
+TChecked CheckEntry(TVoPack& pack, int32_t index, const ProgressCallback& progress) {
+    const std::string name = pack.GetFileName(index).value_or("");
+    const std::string shown = DisplayName(name);
+    if (const std::string problem = EntryReadProblem(pack, index, name); !problem.empty())
+        return {{JoinMessage({shown, problem})}};
+    int64_t decoded = 0;
+    const TDecodeFault fault = DecodeEntry(
+        pack, name,
+        [&decoded](const uint8_t*, int64_t count) {
+            decoded += count;
+            return true;
+        },
+        progress);
+    TChecked checked;
+    if (fault == TDecodeFault::None && decoded != pack.GetFileSize(index))
+        checked.Problems.push_back(JoinMessage({shown, "decoded to " + std::to_string(decoded) + " bytes instead of " +
+                                                           std::to_string(pack.GetFileSize(index))}));
+    if (fault != TDecodeFault::None) checked.Problems.push_back(JoinMessage({shown, DecodeFaultText(fault)}));
+    return checked;
+}
+
+// Runs work on the entries at indexes, -j at a time, each on a pack of its
+// worker (the reading's own for -j 1, with the progress of each entry shown
+// under what); take receives the results in entry order on this thread.
+template <typename Result, typename Work, typename Take>
+void ForEachEntry(TReading& reading, int jobs, const std::vector<int32_t>& indexes, const std::string& what,
+                  Work&& work, Take&& take) {
+    TThreadPool pool(PoolThreadsForJobs(jobs));
+    TReaderPacks packs(reading.Pack, PackFileOpener(reading.Path, pool));
+    const bool threaded = pool.Threads() > 0;
+    RunOrdered<Result>(
+        pool, indexes.size(),
+        [&](size_t at) {
+            const TReaderPacks::TLease lease = packs.Borrow();
+            const int32_t index = indexes[at];
+            // Worker threads leave the bar alone: it is drawn as entries are taken.
+            ProgressCallback progress;
+            if (!threaded) progress = reading.Progress(what, lease.Pack().GetFileName(index).value_or(""));
+            return work(lease.Pack(), index, progress);
+        },
+        [&](size_t at, Result& result) {
+            if (threaded) reading.Progress(what, reading.Pack.GetFileName(indexes[at]).value_or(""))(100);
+            take(result);
+            return true;
+        });
 }
 
 }  // namespace
@@ -163,7 +230,12 @@ int RunExtract(const TOptions& options) {
         selection = SelectEntries(reading, options.Names);
     }
     bool allWritten = selection.Complete;
-    for (const int32_t index : selection.Indexes) allWritten &= ExtractEntry(reading, index, options.Directory);
+    ForEachEntry<TExtracted>(
+        reading, options.Jobs, selection.Indexes, "extracting",
+        [&](TVoPack& pack, int32_t index, const ProgressCallback& progress) {
+            return ExtractToTemporary(pack, index, options.Directory, progress);
+        },
+        [&](TExtracted& extracted) { allWritten &= PlaceExtracted(reading, extracted); });
     return allWritten ? kExitSuccess : kExitFailure;
 }
 
@@ -185,31 +257,14 @@ int RunVerify(const TOptions& options) {
     TVoPack& pack = reading.Pack;
     bool sound = pack.VerifyPackCrc();
     if (!sound) ReportError({options.Pack, pack.GetLastError()});
-    int32_t checked = 0;
-    for (int32_t index = 0; index < pack.GetFileNum(); ++index) {
-        const std::string name = pack.GetFileName(index).value_or("");
-        if (name.empty()) continue;
-        ++checked;
-        const std::string shown = DisplayName(name);
-        if (const std::string problem = EntryReadProblem(pack, index, name); !problem.empty()) {
-            ReportError({options.Pack, shown, problem});
-            sound = false;
-            continue;
-        }
-        int64_t decoded = 0;
-        const TDecodeFault fault = DecodeEntry(
-            pack, name,
-            [&decoded](const uint8_t*, int64_t count) {
-                decoded += count;
-                return true;
-            },
-            reading.Progress("verifying", name));
-        if (fault == TDecodeFault::None && decoded != pack.GetFileSize(index))
-            ReportError({options.Pack, shown, "decoded to " + std::to_string(decoded) + " bytes instead of " +
-                                                  std::to_string(pack.GetFileSize(index))});
-        if (fault != TDecodeFault::None) ReportError({options.Pack, shown, DecodeFaultText(fault)});
-        sound &= fault == TDecodeFault::None && decoded == pack.GetFileSize(index);
-    }
+    std::vector<int32_t> live;
+    for (int32_t index = 0; index < pack.GetFileNum(); ++index)
+        if (!pack.GetFileName(index).value_or("").empty()) live.push_back(index);
+    ForEachEntry<TChecked>(reading, options.Jobs, live, "verifying", CheckEntry, [&](const TChecked& checked) {
+        for (const std::string& problem : checked.Problems) ReportError({options.Pack, problem});
+        sound &= checked.Problems.empty();
+    });
+    const auto checked = static_cast<int32_t>(live.size());
     ClearProgressLine();
     if (sound) std::printf("%s: ok, %d entries\n", options.Pack.c_str(), checked);
     return sound ? kExitSuccess : kExitFailure;

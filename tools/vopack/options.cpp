@@ -2,6 +2,8 @@
 #include "tools/vopack/options.h"
 
 #include <map>
+#include <string>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -52,12 +54,21 @@ void AddSourceOptions(CLI::App& command, TOptions& options) {
         ->required();
 }
 
+// -j of every command that encodes or decodes.
+void AddJobsOption(CLI::App& command, TOptions& options, std::string_view what) {
+    command.add_option("-j,--jobs", options.Jobs, std::string(what) + " (default: one per core; 1: no threads)")
+        ->option_text("N")
+        ->check(CLI::PositiveNumber);
+}
+
+// The -j of the commands that work entry by entry.
+constexpr std::string_view kEntryJobsHelp = "entries to work on at once, each on a thread of its own; the pack and the files "
+                                   "come out the same for any N";
+
 // Threads and input and output files of the raw codec commands; standard
 // input and output when left out.
 void AddRawFileOptions(CLI::App& command, TOptions& options) {
-    command.add_option("-j,--jobs", options.Jobs, "threads to use (default: one per core; 1: no threads)")
-        ->option_text("N")
-        ->check(CLI::PositiveNumber);
+    AddJobsOption(command, options, "threads to use");
     command.add_option("IN", options.Input, "input file (default: standard input)");
     command.add_option("OUT", options.Output, "output file, replaced whole on success (default: standard output)");
 }
@@ -109,11 +120,13 @@ TParseResult ParseOptions(std::span<const char* const> args) {
     AddPackMethodOptions(*create, o);
     create->add_option("PACK", o.Pack, "the pack to create (an existing file is replaced only on success)")->required();
     AddSourceOptions(*create, o);
+    AddJobsOption(*create, o, kEntryJobsHelp);
 
     auto* add = app.add_subcommand("add", "append files to an existing pack");
     AddPackMethodOptions(*add, o);
     add->add_option("PACK", o.Pack, "the pack to change")->required();
     AddSourceOptions(*add, o);
+    AddJobsOption(*add, o, kEntryJobsHelp);
 
     auto* list = app.add_subcommand(
         "list",
@@ -129,6 +142,7 @@ TParseResult ParseOptions(std::span<const char* const> args) {
         ->option_text("DIR");
     extract->add_option("PACK", o.Pack, "the pack")->required();
     extract->add_option("NAME", o.Names, "entries to extract, by name or pattern (default: all)");
+    AddJobsOption(*extract, o, kEntryJobsHelp);
 
     auto* cat = app.add_subcommand("cat", "write decoded entries to standard output, in the order of the pack");
     cat->add_option("PACK", o.Pack, "the pack")->required();
@@ -137,6 +151,7 @@ TParseResult ParseOptions(std::span<const char* const> args) {
     auto* verify = app.add_subcommand(
         "verify", "check the pack CRC, every entry's CRC, and that every entry decodes to its full size");
     verify->add_option("PACK", o.Pack, "the pack")->required();
+    AddJobsOption(*verify, o, kEntryJobsHelp);
 
     auto* del = app.add_subcommand("delete", "mark entries as deleted (their space is kept until compact)");
     del->add_option("PACK", o.Pack, "the pack to change")->required();
@@ -151,6 +166,7 @@ TParseResult ParseOptions(std::span<const char* const> args) {
 
     auto* compact = app.add_subcommand("compact", "rebuild a pack without its deleted entries");
     compact->add_option("PACK", o.Pack, "the pack to rebuild")->required();
+    AddJobsOption(*compact, o, kEntryJobsHelp);
 
     auto* compress = app.add_subcommand("compress", "encode a raw codec stream (no header)");
     compress->add_option("-m,--method", rawMethod, "mariel, cocotte or cocotte-le")

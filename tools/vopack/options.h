@@ -56,7 +56,9 @@ struct TOptions {
     bool PrintSize = false;   // compress --print-size
     std::string Input;        // empty: standard input
     std::string Output;       // empty: standard output
-    int Jobs = 0;             // compress/decompress -j: 0 = one per core
+    // -j of compress, decompress (threads of the codec) and of create, add,
+    // extract, verify, compact (entries at once): 0 = one per core.
+    int Jobs = 0;
 
     bool operator==(const TOptions&) const = default;
 };
