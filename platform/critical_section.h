@@ -22,6 +22,11 @@ public:
 
     // Enters the lock, waiting as long as another thread holds it.
     virtual void Acquire();
+    // Enters the lock when no other thread holds it, never waiting; true
+    // when entered (balanced by one Release like Acquire), false when
+    // another thread holds it. Not virtual: the derived lock's books are
+    // kept by its own try (util/critical_section.h).
+    bool TryAcquire();
     // Leaves the lock once. Only the holding thread may call it, once per
     // Acquire; anything else is undefined at this level.
     virtual void Release();

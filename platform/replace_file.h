@@ -55,16 +55,20 @@ public:
     // fail too.
     bool Write(const void* data, int64_t count);
 
-    // Writes out what Write gathered (so that another writer of the
-    // temporary file by its path sees it), keeping the file open.
-    bool Flush();
+    // Writes out what Write gathered and closes the temporary file, which
+    // stays this object's by its name: another writer (a pack opened by
+    // TempPath()) may now open it, which Windows refuses while this object
+    // holds it open for writing. Write then fails; Finish and Commit open the
+    // file again by its path once that writer has closed it. False, with
+    // Error() set, when the gathered bytes cannot be written.
+    bool HandOver();
 
     // Writes out what Write gathered, sets the last-write time (FILETIME)
     // when one is given, flushes the file to the disk and closes it. The file
     // stays under its temporary name. Called by Commit when not called before.
     bool Finish(std::optional<uint64_t> fileTime);
 
-    // Finish (when still open), then renames the temporary file over the
+    // Finish (when not finished yet), then renames the temporary file over the
     // target and flushes the directory. False when a step fails: the
     // temporary file is then removed and the target left as it was.
     bool Commit(std::optional<uint64_t> fileTime = std::nullopt);
@@ -77,8 +81,22 @@ private:
     struct TOpenFile;
     // Records step and the system's reason for the last failure.
     bool Fail(std::string_view step);
-    // Writes count bytes straight to the open temporary file (the backend's).
+    // Writes out what Write gathered, keeping the file open.
+    bool Flush();
+
+    // The backend's steps. On the open temporary file: write count bytes
+    // straight to it (recording the failure), set its last-write time, flush
+    // it to the disk, close it (FFile is null afterwards, whatever the
+    // outcome).
     bool WriteOut(const uint8_t* data, size_t count);
+    bool SetTempTime(uint64_t fileTime);
+    bool SyncTemp();
+    bool CloseTemp();
+    // Opens the handed-over temporary file again by its path.
+    bool ReopenTemp();
+    // Renames the closed temporary file over the target (durably when
+    // FFlushToDisk); false with the system's reason in reason.
+    bool RenameTemp(std::string& reason);
 
     std::string FTarget;
     std::string FTempPath;
@@ -86,6 +104,7 @@ private:
     std::vector<uint8_t> FBlock;       // what Write gathered, not yet written out
     std::string FError;
     bool FFlushToDisk = true;
+    bool FHandedOver = false;  // closed by HandOver, not yet finished
     bool FKept = false;  // committed or released: the temporary name is not ours to remove
 };
 

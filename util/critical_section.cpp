@@ -20,7 +20,11 @@ void TVoCriticalSection::Release() {
 
 bool TVoCriticalSection::VoAcquire() {
     if (FDepth.load() != 0 && FOwner.load() != GetCurrentThreadId()) return false;
+    if (!TCriticalSection::TryAcquire()) return false;
+    // The lock is ours now: the virtual Acquire re-enters it without waiting
+    // and keeps the books, and the try's own entry is left again.
     Acquire();
+    TCriticalSection::Release();
     return true;
 }
 

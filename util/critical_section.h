@@ -37,8 +37,10 @@ public:
     // False at once, without waiting, when depth is not 0 and the owner is
     // another thread. Otherwise Acquire through the virtual call (so a further
     // override is honoured) and true; each true result is balanced by one
-    // Release. The test is a snapshot: if another thread enters between it
-    // and Acquire, this call waits like Acquire and then returns true.
+    // Release. The books are a snapshot, so the lock is first tried
+    // (TryEnterCriticalSection on Windows): a thread that entered after the
+    // test, before its books showed it, makes the answer false as well,
+    // never a wait.
     bool VoAcquire();
 
     // The books as they stand, readable from any thread.

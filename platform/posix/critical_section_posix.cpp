@@ -14,6 +14,8 @@ TCriticalSection::~TCriticalSection() = default;
 
 void TCriticalSection::Acquire() { FLock->Mutex.lock(); }
 
+bool TCriticalSection::TryAcquire() { return FLock->Mutex.try_lock(); }
+
 void TCriticalSection::Release() { FLock->Mutex.unlock(); }
 
 }  // namespace vorlane

@@ -97,35 +97,32 @@ bool TReplaceFile::WriteOut(const uint8_t* data, size_t count) {
     return WriteAll(FFile->Fd, data, count) || Fail("cannot write");
 }
 
-bool TReplaceFile::Finish(std::optional<uint64_t> fileTime) {
-    if (!Flush()) return false;
+bool TReplaceFile::SetTempTime(uint64_t fileTime) { return SetFileLastWriteTime(FFile->Fd, fileTime); }
+
+bool TReplaceFile::SyncTemp() { return ::fsync(FFile->Fd) == 0; }
+
+bool TReplaceFile::CloseTemp() {
     const int fd = FFile->Fd;
-    if (fileTime && !SetFileLastWriteTime(fd, *fileTime)) return Fail("cannot set the last-write time");
-    // Flushed before the rename: after a crash the target names either the
-    // old file or the whole new one, never a name whose data did not reach
-    // the disk.
-    if (FFlushToDisk && ::fsync(fd) != 0) return Fail("cannot write");
     FFile->Fd = -1;
     FFile.reset();
-    if (::close(fd) != 0) return Fail("cannot write");
+    return ::close(fd) == 0;
+}
+
+bool TReplaceFile::ReopenTemp() {
+    // Read-only is enough: fsync and setting the times (as the file's owner)
+    // take any descriptor, and the file may carry a read-only target's mode.
+    const int fd = ::open(FTempPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    FFile = std::make_unique<TOpenFile>();
+    FFile->Fd = fd;
     return true;
 }
 
-bool TReplaceFile::Commit(std::optional<uint64_t> fileTime) {
-    if (FFile && !Finish(fileTime)) return false;
-    if (!FError.empty() || FTempPath.empty() || FKept) return false;
-    std::string reason;
-    const bool renamed = FFlushToDisk ? RenameDurably(FTempPath, FTarget, &reason)
-                                      : ::rename(FTempPath.c_str(), FTarget.c_str()) == 0 ||
-                                            (reason = std::strerror(errno), false);
-    if (!renamed) {
-        // The rename may have happened and only the directory flush failed.
-        if (FError.empty()) FError = "cannot replace it: " + reason;
-        FKept = ::access(FTempPath.c_str(), F_OK) != 0;
-        return false;
-    }
-    FKept = true;
-    return true;
+bool TReplaceFile::RenameTemp(std::string& reason) {
+    if (FFlushToDisk) return RenameDurably(FTempPath, FTarget, &reason);
+    if (::rename(FTempPath.c_str(), FTarget.c_str()) == 0) return true;
+    reason = std::strerror(errno);
+    return false;
 }
 
 }  // namespace vorlane

@@ -20,6 +20,8 @@ TCriticalSection::~TCriticalSection() = default;
 
 void TCriticalSection::Acquire() { ::EnterCriticalSection(&FLock->Section); }
 
+bool TCriticalSection::TryAcquire() { return ::TryEnterCriticalSection(&FLock->Section) != 0; }
+
 void TCriticalSection::Release() { ::LeaveCriticalSection(&FLock->Section); }
 
 }  // namespace vorlane

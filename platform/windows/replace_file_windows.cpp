@@ -27,6 +27,14 @@ bool Move(const std::string& from, const std::string& to, DWORD flags, std::stri
     return moved;
 }
 
+// The temporary file at path, for reading and writing, sharing every kind of
+// access with other opens.
+HANDLE OpenTemp(const std::string& path, DWORD disposition, DWORD attributes) {
+    return ::CreateFileW(win32::WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition, attributes,
+                         nullptr);
+}
+
 // Six letters and digits, as the POSIX backend's mkstemp chooses them.
 std::string RandomSuffix(std::mt19937& random) {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -69,9 +77,7 @@ TReplaceFile::TReplaceFile(std::string target, std::string_view tempPrefix) : FT
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = stem + RandomSuffix(random);
-        const HANDLE handle = ::CreateFileW(win32::WidePath(candidate).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                           attributes, nullptr);
+        const HANDLE handle = OpenTemp(candidate, CREATE_NEW, attributes);
         if (handle != INVALID_HANDLE_VALUE) {
             FTempPath = std::move(candidate);
             FFile = std::make_unique<TOpenFile>();
@@ -109,34 +115,31 @@ bool TReplaceFile::WriteOut(const uint8_t* data, size_t count) {
     return true;
 }
 
-bool TReplaceFile::Finish(std::optional<uint64_t> fileTime) {
-    if (!Flush()) return false;
+bool TReplaceFile::SetTempTime(uint64_t fileTime) {
+    const FILETIME time{static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)};
+    return ::SetFileTime(FFile->Handle, nullptr, nullptr, &time) != 0;
+}
+
+bool TReplaceFile::SyncTemp() { return ::FlushFileBuffers(FFile->Handle) != 0; }
+
+bool TReplaceFile::CloseTemp() {
     const HANDLE handle = FFile->Handle;
-    if (fileTime) {
-        FILETIME time{static_cast<DWORD>(*fileTime), static_cast<DWORD>(*fileTime >> 32)};
-        if (!::SetFileTime(handle, nullptr, nullptr, &time)) return Fail("cannot set the last-write time");
-    }
-    // Flushed before the move: after a crash the target names either the old
-    // file or the whole new one.
-    if (FFlushToDisk && !::FlushFileBuffers(handle)) return Fail("cannot write");
     FFile->Handle = INVALID_HANDLE_VALUE;
     FFile.reset();
-    if (!::CloseHandle(handle)) return Fail("cannot write");
+    return ::CloseHandle(handle) != 0;
+}
+
+bool TReplaceFile::ReopenTemp() {
+    // FlushFileBuffers wants a handle that may write.
+    const HANDLE handle = OpenTemp(FTempPath, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    FFile = std::make_unique<TOpenFile>();
+    FFile->Handle = handle;
     return true;
 }
 
-bool TReplaceFile::Commit(std::optional<uint64_t> fileTime) {
-    if (FFile && !Finish(fileTime)) return false;
-    if (!FError.empty() || FTempPath.empty() || FKept) return false;
-    std::string reason;
-    if (!Move(FTempPath, FTarget, FFlushToDisk ? MOVEFILE_WRITE_THROUGH : 0, &reason)) {
-        if (FError.empty()) FError = "cannot replace it: " + reason;
-        // The move may have happened and only writing it through failed.
-        FKept = ::GetFileAttributesW(win32::WidePath(FTempPath).c_str()) == INVALID_FILE_ATTRIBUTES;
-        return false;
-    }
-    FKept = true;
-    return true;
+bool TReplaceFile::RenameTemp(std::string& reason) {
+    return Move(FTempPath, FTarget, FFlushToDisk ? MOVEFILE_WRITE_THROUGH : 0, &reason);
 }
 
 }  // namespace vorlane

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
 #include "tests/temp_dir.h"
@@ -88,6 +89,41 @@ TEST(ReplaceFile, AbandonedOrFailedWritesLeaveTheOldFileAndNoTemporary) {
     ExpectStepAndReason(nowhere.Error(), "cannot create a temporary file beside it");
     EXPECT_FALSE(nowhere.Write("x", 1));
     EXPECT_FALSE(nowhere.Commit(kTime));
+}
+
+// A pack changed in place of its copy writes the temporary file through its
+// own handle, opened by the name with writes denied to others; Windows
+// refuses that open while the helper still holds the file for writing.
+TEST(ReplaceFile, AHandedOverFileIsWrittenByAnotherOpenAndStillCommitted) {
+    TTempDir dir;
+    const std::string path = dir.Path("Data.vopack");
+    std::ofstream(path) << "old";
+    {
+        TReplaceFile file(path);
+        ASSERT_TRUE(file.Write("copy", 4));
+        ASSERT_TRUE(file.HandOver()) << file.Error();
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_FALSE(file.Write("x", 1));
+        {
+            TFileStream other(file.TempPath(), fmOpenReadWrite | fmShareDenyWrite);
+            other.Seek(0, soEnd);
+            other.WriteBuffer(" changed", 8);
+        }
+        EXPECT_EQ(Contents(path), "old");
+        ASSERT_TRUE(file.Commit(kTime)) << file.Error();
+    }
+    EXPECT_EQ(Contents(path), "copy changed");
+    EXPECT_EQ(GetFileLastWriteTime(path), kTime);
+    EXPECT_EQ(FileCount(dir), 1u);
+
+    // Abandoned after the hand-over: the temporary name is still removed.
+    {
+        TReplaceFile file(path);
+        ASSERT_TRUE(file.HandOver());
+        TFileStream(file.TempPath(), fmCreate).WriteBuffer("new", 3);
+    }
+    EXPECT_EQ(Contents(path), "copy changed");
+    EXPECT_EQ(FileCount(dir), 1u);
 }
 
 TEST(ReplaceFile, AReleasedFileStaysForTheCaller) {

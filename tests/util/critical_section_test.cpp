@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "util/critical_section.h"
@@ -65,6 +66,29 @@ TEST(TVoCriticalSection, FreedLockGoesToAnotherThreadThoughOwnerStillNamesHolder
     });
     EXPECT_NE(b, 0u);
     EXPECT_NE(b, a);
+}
+
+// A thread that has entered the lock but not yet written the books (the
+// moment inside Acquire between the two): VoAcquire must not wait for it (a
+// VoAcquire that waited would hang here, the holder waiting for its answer).
+TEST(TVoCriticalSection, VoAcquireGivesUpOnAHolderTheBooksDoNotShowYet) {
+    TVoCriticalSection lock;
+    std::promise<void> entered;
+    std::promise<void> answered;
+    std::thread holder([&] {
+        lock.TCriticalSection::Acquire();
+        entered.set_value();
+        answered.get_future().wait();
+        lock.TCriticalSection::Release();
+    });
+    entered.get_future().wait();
+    EXPECT_EQ(lock.GetDepth(), 0);
+    EXPECT_FALSE(lock.VoAcquire());
+    answered.set_value();
+    holder.join();
+    EXPECT_TRUE(lock.VoAcquire());
+    EXPECT_EQ(lock.GetDepth(), 1);
+    lock.Release();
 }
 
 TEST(TVoCriticalSection, AcquireThenVoAcquireNeedTwoReleases) {

@@ -14,7 +14,8 @@ namespace vorlane::vopack {
 
 namespace {
 
-// Copies the file at path into file. Throws TToolError naming the pack.
+// Copies the file at path into file and hands it over for the pack to open.
+// Throws TToolError naming the pack.
 void CopyFileInto(const std::string& path, TReplaceFile& file) {
     const TOwnedFd source(OpenFdForReading(path));
     if (source.Get() < 0) throw TToolError({path, "cannot open", SystemErrorText()});
@@ -26,7 +27,7 @@ void CopyFileInto(const std::string& path, TReplaceFile& file) {
         if (n == 0) break;
         if (!file.Write(block.data(), n)) throw TToolError({path, "cannot copy the pack to change it", file.Error()});
     }
-    if (!file.Flush()) throw TToolError({path, "cannot copy the pack to change it", file.Error()});
+    if (!file.HandOver()) throw TToolError({path, "cannot copy the pack to change it", file.Error()});
 }
 
 // The lock on the pack at path, waiting (and saying so) while another change
@@ -66,7 +67,10 @@ void ShowPackProgress(TVoPack& pack, TProgressBar& bar, const std::string* label
 TPackEdit::TPackEdit(const std::string& path, TStart start) : FLock(LockPack(path)), FFile(path) {
     if (!FFile.IsOpen()) throw TToolError({path, FFile.Error()});
     FPack.SetReadOnly(false);
+    // The pack writes the temporary file through a handle of its own, opened
+    // by the name; Windows lets only one writer have a file open.
     if (start == NewPack) {
+        if (!FFile.HandOver()) throw TToolError({path, FFile.Error()});
         if (!FPack.NewPack(FFile.TempPath())) throw TToolError({path, "cannot create the pack"});
         return;
     }
