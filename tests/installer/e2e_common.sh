@@ -38,3 +38,27 @@ check_untouched() {
     left=$(ls -A "$game" | grep -v -x -e Setup.exe -e setup-ran.txt || true)
     [ -z "$left" ] || fail "files were written: $left"
 }
+
+# Starts a virtual X server of 1024x768 and points DISPLAY at it; it is
+# stopped with the other cleanups. Xvfb picks a free display number and
+# writes it to fd 3.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    cleanups+=("kill $!")
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(cat "$work/display")"
+}
+
+# Waits for the installer's window, titled "Tarvolen"; sets window.
+find_form_window() {
+    window=$(timeout 60 xdotool search --sync --name '^Tarvolen$' | head -n 1) || true
+    [ -n "$window" ] || fail "no window"
+}
+
+# Presses Yes with Alt+Y. Without a window manager the keyboard follows the
+# pointer, so the pointer goes onto the window first.
+press_yes() {
+    xdotool mousemove --window "$window" 20 20
+    xdotool key alt+y
+}

@@ -11,13 +11,7 @@ for tool in Xvfb xdotool import; do
 done
 source "$(dirname "$0")/e2e_common.sh"
 
-# Xvfb picks a free display number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-cleanups+=("kill $xvfb")
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb
 
 new_game "Window Game"
 mkfifo "$work/setup.fifo"
@@ -25,16 +19,13 @@ TARVOLEN_SETUP_LOG="$work/setup.fifo" VORLANE_HKCU="$reg" "$INSTALLER" &
 installer=$!
 cleanups+=("kill $installer 2>/dev/null")
 
-window=$(timeout 30 xdotool search --sync --name '^Tarvolen$' | head -n 1)
-[ -n "$window" ] || fail "no window"
+find_form_window
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 291 ] && [ "$HEIGHT" = 168 ] || fail "window is ${WIDTH}x$HEIGHT"
 [ "$X" = $(((1024 - 291) / 2)) ] && [ "$Y" = $(((768 - 168) / 2)) ] || fail "window at $X,$Y is not centred"
 import -window "$window" "$SCREENSHOT"
 
-# Without a window manager the keyboard follows the pointer.
-xdotool mousemove --window "$window" 20 20
-xdotool key alt+y
+press_yes
 setup=$(timeout 30 cat "$work/setup.fifo") || fail "setup program did not run"
 [ "$setup" = "Setup.exe ran with arguments: [/s]" ] || fail "setup: $setup"
 status=0
@@ -48,9 +39,8 @@ new_game "No Registry"
 VORLANE_HKCU="$work/missing.reg" "$INSTALLER" &
 installer=$!
 cleanups+=("kill $installer 2>/dev/null")
-window=$(timeout 30 xdotool search --sync --name '^Tarvolen$' | head -n 1)
-xdotool mousemove --window "$window" 20 20
-xdotool key alt+y
+find_form_window
+press_yes
 for caption in "Tarvolen Viziveg" "Update"; do
     dialog=$(timeout 30 xdotool search --sync --name "^$caption\$" | head -n 1)
     [ -n "$dialog" ] || fail "no \"$caption\" dialog"

@@ -26,6 +26,18 @@ for dll in $(i686-w64-mingw32-objdump -p "$INSTALLER" | sed -n 's/^\s*DLL Name: 
 done
 grep -qa 'requestedExecutionLevel level="asInvoker"' "$INSTALLER" || fail "no asInvoker manifest"
 
+# A fresh game, INSTDIR set to $1, the installer run with the other
+# arguments: it must succeed, install every file and start the setup.
+install_unattended() {  # install_unattended INSTDIR ARGS...
+    new_windows_game
+    set_instdir REG_SZ "$1"
+    shift
+    run_installer "$INSTALLER" "$@"
+    expect 0 ""
+    check_extracted
+    setup_ran
+}
+
 set_instdir() {  # set_instdir TYPE DATA, or nothing to delete the value
     if [ $# -eq 0 ]; then
         "$WINE_RUN" reg delete "$key" /v INSTDIR /f >/dev/null 2>&1 || true
@@ -89,21 +101,11 @@ update_failed='[Update] アップデートに失敗しました。'
 
 # --- Unattended, into C:\ゲーム\Tarvolen Game: every file with the payload's
 # bytes and times, the old Readme.txt replaced, the setup started quoted.
-new_windows_game
-set_instdir REG_SZ "$windows_dir"
-run_installer "$INSTALLER" /yes
-expect 0 ""
-check_extracted
-setup_ran
+install_unattended "$windows_dir" /yes
 # Also with the value ending in "\" and the Linux spelling of the switch,
 # and a log under a Japanese name.
-new_windows_game
-set_instdir REG_SZ "$windows_dir\\"
 rm -f "$PREFIX/drive_c/ゲーム/更新.log"
-run_installer "$INSTALLER" --yes --log 'C:\ゲーム\更新.log'
-expect 0 ""
-check_extracted
-setup_ran
+install_unattended "$windows_dir\\" --yes --log 'C:\ゲーム\更新.log'
 grep -qx "result done, exit 0" "$PREFIX/drive_c/ゲーム/更新.log" || fail "no log at C:\ゲーム\更新.log"
 
 # --- The failure table, each row with its messages and exit status 1.
@@ -173,12 +175,7 @@ check_unchanged
 # (表 is 0x95 0x5C): a backslash is still appended.
 windows_dir='C:\ゲーム\表'
 game="$PREFIX/drive_c/ゲーム/表"
-new_windows_game
-set_instdir REG_SZ "$windows_dir"
-run_installer "$INSTALLER" /yes
-expect 0 ""
-check_extracted
-setup_ran
+install_unattended "$windows_dir" /yes
 windows_dir='C:\ゲーム\Tarvolen Game'
 game="$PREFIX/drive_c/ゲーム/Tarvolen Game"
 set_instdir REG_SZ "$windows_dir"
@@ -192,12 +189,7 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command 
     echo "Windows end-to-end: passed without the window (Xvfb, xdotool or import missing)"
     exit 0
 fi
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-cleanups+=("kill $xvfb")
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb
 # Wine's desktop process keeps the display of the session it was started
 # in: the sessions of the runs above had none, so they must end first.
 WINEPREFIX=$PREFIX wineserver -w
@@ -205,16 +197,14 @@ new_windows_game
 "$WINE_RUN" "$INSTALLER" </dev/null >"$work/out" 2>"$work/err" &
 installer=$!
 cleanups+=("kill $installer 2>/dev/null")
-window=$(timeout 60 xdotool search --sync --name '^Tarvolen$' | head -n 1) || true
-[ -n "$window" ] || fail "no window"
+find_form_window
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 291 ] && [ "$HEIGHT" = 168 ] || fail "the client area is ${WIDTH}x$HEIGHT"
 sleep 1  # the first paint
 import -window "$window" "$SCREENSHOT"
 # A window that painted nothing is one or two colours.
 [ "$(identify -format %k "$SCREENSHOT")" -ge 4 ] || fail "the screenshot is blank"
-xdotool mousemove --window "$window" 20 20
-xdotool key alt+y
+press_yes
 status=0
 wait "$installer" || status=$?
 [ "$status" = 0 ] || fail "the window's update: exit status $status ($(cat "$work/err"))"
@@ -228,10 +218,8 @@ set_instdir
 "$WINE_RUN" "$INSTALLER" </dev/null >"$work/out" 2>"$work/err" &
 installer=$!
 cleanups+=("kill $installer 2>/dev/null")
-window=$(timeout 60 xdotool search --sync --name '^Tarvolen$' | head -n 1) || true
-[ -n "$window" ] || fail "no window"
-xdotool mousemove --window "$window" 20 20
-xdotool key alt+y
+find_form_window
+press_yes
 for caption in "Tarvolen Viziveg" "Update"; do
     # The task bar's hidden window bears the title too: the dialog is the
     # one with a size.
