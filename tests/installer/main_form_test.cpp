@@ -318,6 +318,23 @@ TEST_F(MainFormTest, ASetupThatCannotStartIsTold) {
     EXPECT_EQ(WithoutBar(), (TLog{"cursor hourglass", "cursor default", SetupLine(), "close"}));
 }
 
+// A target marked read-only fails the update before anything is written:
+// Windows would rename it aside and then be unable to delete it.
+TEST_F(MainFormTest, AReadOnlyTargetFailsTheUpdateWithTheOldFileIntact) {
+    namespace fs = std::filesystem;
+    WriteGameFile("Readme.txt", "old readme");
+    const fs::path readme = Utf8Path(Game("Readme.txt"));
+    fs::permissions(readme, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const testing::TSnapshot before = Snapshot(FGame);
+    TTestMainForm form(View, Log);
+    form.PackBytes = BuildTestPack({{"Added.txt", Bytes("new")}, {"Readme.txt", Bytes("new readme")}});
+    EXPECT_FALSE(ClickYes(form));
+    EXPECT_EQ(Snapshot(FGame), before);
+    EXPECT_NE(Causes.str().find("Readme.txt: is read-only"), std::string::npos) << Causes.str();
+    fs::permissions(readme, fs::perms::owner_write, fs::perm_options::add);  // for the folder's removal
+}
+
 // --target, --no-setup and --log: the files go where the target says, no
 // setup starts, and the log has a line per file and the result.
 TEST_F(MainFormTest, TargetNoSetupAndLog) {
