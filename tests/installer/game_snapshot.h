@@ -1,5 +1,5 @@
 // Every file of a folder (hidden ones included) with its bytes, last-write
-// time and mode, for "left exactly as it was" and "all old or all new".
+// time and mode (names UTF-8), for "left exactly as it was" and "all old or all new".
 #pragma once
 
 #include <filesystem>
@@ -7,9 +7,9 @@
 #include <iterator>
 #include <map>
 #include <string>
-#include <sys/stat.h>
 
 #include "platform/files.h"
+#include "platform/utf8_path.h"
 
 namespace vorlane::testing {
 
@@ -24,13 +24,13 @@ using TSnapshot = std::map<std::string, TFileState>;
 inline TSnapshot Snapshot(const std::filesystem::path& dir) {
     TSnapshot files;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string path = entry.path().string();
-        std::ifstream in(path, std::ios::binary);
-        struct stat st {};
-        ::lstat(path.c_str(), &st);
-        files[entry.path().filename().string()] = {
+        std::ifstream in(entry.path(), std::ios::binary);
+        // The permission bits on Linux; on Windows what the read-only
+        // attribute makes of them.
+        const auto mode = entry.symlink_status().permissions() & std::filesystem::perms::mask;
+        files[Utf8String(entry.path().filename())] = {
             entry.is_directory() ? "<folder>" : std::string(std::istreambuf_iterator<char>(in), {}),
-            GetFileLastWriteTime(path).value_or(0), static_cast<unsigned>(st.st_mode & 07777)};
+            GetFileLastWriteTime(Utf8String(entry.path())).value_or(0), static_cast<unsigned>(mode)};
     }
     return files;
 }

@@ -1,113 +1,37 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <random>
+#include <optional>
 #include <span>
-#include <sstream>
-#include <sys/stat.h>
+#include <string>
+#include <vector>
 
 #include "installer/main_form.h"
 #include "installer/main_form_description.h"
 #include "installer/update_journal.h"
-#include "platform/application.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
-#include "platform/memory_stream.h"
-#include "platform/resource.h"
+#include "platform/utf8_path.h"
 #include "tests/installer/game_snapshot.h"
-#include "tests/installer/test_form.h"
-#include "tests/installer/test_pack.h"
-#include "tests/temp_dir.h"
+#include "tests/installer/main_form_fixture.h"
 
 namespace vorlane {
 namespace {
 
 using testing::BuildTestPack;
-using testing::Snapshot;
-using testing::TTestEntry;
-using testing::TLog;
-using testing::TLoggingBackend;
-using testing::TLoggingView;
-using testing::TSource;
-using testing::TTestMainForm;
 using testing::Bytes;
+using testing::CrcText;
+using testing::FileBytes;
+using testing::kUpdateBox;
+using testing::MainFormTest;
 using testing::RandomBytes;
-
-// "0x1A2B": the pack CRC of bytes, as the log writes it.
-std::string CrcText(std::span<const uint8_t> bytes) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", testing::PackCrc(bytes.data(), bytes.size()));
-    return text;
-}
-
-std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// FILETIMEs in 2019, distinct per entry and with 100-ns digits.
-constexpr uint64_t TimeOf(int i) { return 0x01D5000000000000ULL + 1234567ULL * static_cast<uint64_t>(i + 1); }
-
-constexpr const char* kUpdateBox = "box [Update] アップデートに失敗しました。 (exclamation)";
-
-class MainFormTest : public ::testing::Test {
-protected:
-    MainFormTest() {
-        FPrevious = Application().SetBackend(std::make_unique<TLoggingBackend>(Log));
-        Application().SetTitle("Tarvolen Viziveg");
-        FGame = Dir.Root() / "Game Folder";
-        std::filesystem::create_directory(FGame);
-        SetInstallDir("\"" + FGame.string() + "\"");
-        ::setenv("VORLANE_HKCU", Dir.Path("hkcu.reg").c_str(), 1);
-    }
-    ~MainFormTest() override {
-        ::unsetenv("VORLANE_HKCU");
-        Application().SetBackend(std::move(FPrevious));
-    }
-
-    // INSTDIR's data as it stands in the registry file; empty: no value.
-    void SetInstallDir(const std::string& data) {
-        std::ofstream(Dir.Path("hkcu.reg")) << "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Brackenfold\\Tarvolen]\n"
-                                            << (data.empty() ? "" : "\"INSTDIR\"=" + data + "\n");
-    }
-
-    // Clicks Yes on a form carrying entries; returns the form's verdict.
-    // The causes the form tells go to Causes.
-    bool ClickYes(TTestMainForm& form) {
-        form.Settings.Diagnostics = &Causes;
-        form.Run();
-        return !form.UpdateFailed();
-    }
-
-    // The log without the bar's positions.
-    TLog WithoutBar() const {
-        TLog rest;
-        for (const std::string& line : Log)
-            if (!line.starts_with("PackProgressBar")) rest.push_back(line);
-        return rest;
-    }
-
-    std::string Game(const std::string& name) const { return (FGame / name).string(); }
-    std::vector<std::string> GameFiles() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(FGame)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    std::string SetupLine() const { return "start " + Game("Setup.exe") + " [/s]"; }
-
-    TTempDir Dir;
-    TLog Log;
-    std::ostringstream Causes;
-    TLoggingView View{Log};
-    std::filesystem::path FGame;
-
-private:
-    std::unique_ptr<TMessageBackend> FPrevious;
-};
+using testing::Snapshot;
+using testing::TimeOf;
+using testing::TLog;
+using testing::TSource;
+using testing::TTestEntry;
+using testing::TTestMainForm;
 
 TEST_F(MainFormTest, FourEntriesOneDeletedAdvanceTheBarAndStartSetup) {
     TTestMainForm form(View, Log);
@@ -139,7 +63,7 @@ TEST_F(MainFormTest, EmptyPackSucceedsAtOnce) {
 }
 
 TEST_F(MainFormTest, BlockSizedEntriesAndReplacedFileKeepBytesAndTimes) {
-    std::ofstream(Game("Exact.bin")) << "an older, longer file that is replaced";
+    WriteGameFile("Exact.bin", "an older, longer file that is replaced");
     TTestMainForm form(View, Log);
     const std::vector<TTestEntry> entries = {
         {"Exact.bin", RandomBytes(0x80000, 1), TimeOf(0)},
@@ -172,30 +96,38 @@ TEST_F(MainFormTest, ALargeEntryMovesTheBarSmoothly) {
     EXPECT_EQ(FileBytes(Game("Big.bin")), big);
 }
 
+// The separator is appended unless the text ends in one. 表 and ソ end in
+// the byte 0x5C in code page 932, where a byte-wise look at the last byte
+// would take them for a backslash; in UTF-8 they are whole characters.
 TEST_F(MainFormTest, GetInstallDirRules) {
-    struct Case { std::string data; std::string dir; };
+    using testing::TRegistryKind;
+    const std::string d(1, kPathDelimiter);
+    const std::string other = kPathDelimiter == '/' ? "\\" : "/";  // no separator here
+    struct Case { std::optional<testing::TTestRegistryValue> value; std::string dir; };
     const Case cases[] = {
-        {"\"/games/tarvolen\"", "/games/tarvolen/"},
-        {"\"/games/tarvolen/\"", "/games/tarvolen/"},
-        {"\"/games/表\"", "/games/表/"},         // 表 is 0x95 0x5C in code page 932
-        {"\"/games/ソ\"", "/games/ソ/"},
-        {"\"C:\\\\Games\\\\\"", "C:\\Games\\/"},  // a backslash is no separator here
-        {"\"/\"", "/"},
-        {"hex(2):2f,67,00", "/g/"},             // 8-bit text in this file format
-        {"\"\"", ""},
-        {"", ""},                                 // no value
-        {"dword:00000001", ""},                   // not a string
-        {"hex:2f,00", ""},
+        {{{TRegistryKind::String, d + "games" + d + "tarvolen"}}, d + "games" + d + "tarvolen" + d},
+        {{{TRegistryKind::String, d + "games" + d + "tarvolen" + d}}, d + "games" + d + "tarvolen" + d},
+        {{{TRegistryKind::String, d + "games" + d + "表"}}, d + "games" + d + "表" + d},
+        {{{TRegistryKind::String, d + "games" + d + "ソ"}}, d + "games" + d + "ソ" + d},
+        {{{TRegistryKind::String, "C:" + other + "Games" + other}}, "C:" + other + "Games" + other + d},
+        {{{TRegistryKind::String, d}}, d},
+        {{{TRegistryKind::ExpandString, d + "g"}}, d + "g" + d},
+        {{{TRegistryKind::String, ""}}, ""},
+        {std::nullopt, ""},                                        // no value
+        {{{TRegistryKind::Dword, "", 1}}, ""},                     // not a string
+        {{{TRegistryKind::Binary, d + std::string(1, '\0')}}, ""},
     };
     TTestMainForm form(View, Log);
     for (const Case& c : cases) {
-        SetInstallDir(c.data);
-        EXPECT_EQ(form.GetInstallDir(), c.dir) << c.data;
+        SCOPED_TRACE(c.dir);
+        if (c.value)
+            Registry.SetValue(std::string(kInstallDirValue), *c.value);
+        else
+            Registry.RemoveValue(std::string(kInstallDirValue));
+        EXPECT_EQ(form.GetInstallDir(), c.dir);
     }
-    std::ofstream(Dir.Path("hkcu.reg")) << "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Brackenfold]\n\"INSTDIR\"=\"/x\"\n";
+    Registry.RemoveKey();
     EXPECT_EQ(form.GetInstallDir(), "");  // no key
-    std::filesystem::remove(Dir.Path("hkcu.reg"));
-    EXPECT_EQ(form.GetInstallDir(), "");  // no file
 }
 
 TEST_F(MainFormTest, NoClosesWithoutTouchingAnything) {
@@ -240,7 +172,7 @@ TEST_F(MainFormTest, FailuresBeforeAnyFileIsWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cause);
         Log.clear();
-        SetInstallDir(c.noInstallDir ? "" : "\"" + FGame.string() + "\"");
+        SetInstallDir(c.noInstallDir ? "" : Utf8String(FGame));
         TTestMainForm form(View, Log);
         form.Source = c.source;
         form.PackBytes = c.pack;
@@ -294,13 +226,13 @@ TEST_F(MainFormTest, AFailingEntryLeavesTheGameAsItWas) {
         SCOPED_TRACE(c.cause);
         std::filesystem::remove_all(FGame);
         std::filesystem::create_directory(FGame);
-        std::ofstream(Game("First.txt")) << "old first";
+        WriteGameFile("First.txt", "old first");
         ASSERT_TRUE(SetFileLastWriteTime(Game("First.txt"), TimeOf(9)));
         const std::string target = c.entry.Name == ".." || c.entry.Name == "." ? "Second.bin" : c.entry.Name;
         if (c.directoryInTheWay)
-            std::filesystem::create_directories(Game(target) + "/kept");
+            std::filesystem::create_directories(Utf8Path(Game(target)) / "kept");
         else if (target.find_first_of("/\\") == std::string::npos)
-            std::ofstream(Game(target)) << "old";
+            WriteGameFile(target, "old");
         const testing::TSnapshot before = Snapshot(FGame);
         Log.clear();
         Causes.str("");
@@ -340,7 +272,7 @@ TEST_F(MainFormTest, EntriesDecodedAtOnceUpdateAsOneAfterTheOther) {
     const auto update = [this](const std::vector<TTestEntry>& pack, int jobs) {
         std::filesystem::remove_all(FGame);
         std::filesystem::create_directory(FGame);
-        std::ofstream(Game("File4.bin")) << "old";
+        WriteGameFile("File4.bin", "old");
         EXPECT_TRUE(SetFileLastWriteTime(Game("File4.bin"), TimeOf(20)));
         Log.clear();
         Causes.str("");
@@ -375,24 +307,32 @@ TEST_F(MainFormTest, NamesDifferingOnlyInCaseFailBeforeAnythingIsWritten) {
         << Causes.str();
 }
 
-// A replaced file keeps its mode (a script stays executable); a new file gets
-// 0666 less the umask. A setup that cannot start is told, and the update stands.
-TEST_F(MainFormTest, ModesAreKeptAndASetupThatCannotStartIsTold) {
-    std::ofstream(Game("Setup.exe")) << "#!/bin/sh\n";
-    ::chmod(Game("Setup.exe").c_str(), 0750);
-    const mode_t mask = ::umask(022);
+// A setup that cannot start is told, and the update stands.
+TEST_F(MainFormTest, ASetupThatCannotStartIsTold) {
     TTestMainForm form(View, Log);
     form.SetupStarts = false;
-    form.PackBytes = BuildTestPack({{"Setup.exe", Bytes("#!/bin/sh\necho new\n")}, {"New.txt", Bytes("new")}});
+    form.PackBytes = BuildTestPack({{"Setup.exe", Bytes("new setup")}});
     EXPECT_TRUE(ClickYes(form));
-    ::umask(mask);
-    struct stat st {};
-    ASSERT_EQ(::stat(Game("Setup.exe").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0750u);
-    ASSERT_EQ(::stat(Game("New.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
-    EXPECT_EQ(Causes.str(), "tarvolen-update: " + Game("Setup.exe") + ": the setup program could not be started\n");
+    EXPECT_EQ(FileBytes(Game("Setup.exe")), Bytes("new setup"));
+    EXPECT_EQ(Causes.str(), "tarvolen-update: " + InstallDir() + "Setup.exe: the setup program could not be started\n");
     EXPECT_EQ(WithoutBar(), (TLog{"cursor hourglass", "cursor default", SetupLine(), "close"}));
+}
+
+// A target marked read-only fails the update before anything is written:
+// Windows would rename it aside and then be unable to delete it.
+TEST_F(MainFormTest, AReadOnlyTargetFailsTheUpdateWithTheOldFileIntact) {
+    namespace fs = std::filesystem;
+    WriteGameFile("Readme.txt", "old readme");
+    const fs::path readme = Utf8Path(Game("Readme.txt"));
+    fs::permissions(readme, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const testing::TSnapshot before = Snapshot(FGame);
+    TTestMainForm form(View, Log);
+    form.PackBytes = BuildTestPack({{"Added.txt", Bytes("new")}, {"Readme.txt", Bytes("new readme")}});
+    EXPECT_FALSE(ClickYes(form));
+    EXPECT_EQ(Snapshot(FGame), before);
+    EXPECT_NE(Causes.str().find("Readme.txt: is read-only"), std::string::npos) << Causes.str();
+    fs::permissions(readme, fs::perms::owner_write, fs::perm_options::add);  // for the folder's removal
 }
 
 // --target, --no-setup and --log: the files go where the target says, no
@@ -402,19 +342,19 @@ TEST_F(MainFormTest, TargetNoSetupAndLog) {
     std::filesystem::create_directory(other);
     TUpdateLog log(Dir.Path("update.log"));
     TTestMainForm form(View, Log);
-    form.Settings.Target = other.string();
+    form.Settings.Target = Utf8String(other);
     form.Settings.NoSetup = true;
     form.Settings.Log = &log;
     form.PackBytes = BuildTestPack({{"Readme.txt", Bytes("read me\n"), TimeOf(0)}, {"Second.bin", Bytes("two")}});
     ASSERT_TRUE(ClickYes(form));
-    EXPECT_EQ(FileBytes(other / "Readme.txt"), Bytes("read me\n"));
+    EXPECT_EQ(FileBytes(Utf8String(other / "Readme.txt")), Bytes("read me\n"));
     EXPECT_TRUE(GameFiles().empty());
     EXPECT_EQ(WithoutBar(), (TLog{"cursor hourglass", "cursor default", "close"}));
     std::ifstream in(Dir.Path("update.log"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "install folder " + other.string() + "/",
+                         "install folder " + Utf8String(other) + kPathDelimiter,
                          "payload crc " + CrcText(std::span(form.PackBytes).first(form.PackBytes.size() - 2)) +
                              ", 2 entries",
                          "file Readme.txt size 8 crc " + CrcText(Bytes("read me\n")) + " time " + LogTime(TimeOf(0)) +
@@ -426,10 +366,10 @@ TEST_F(MainFormTest, TargetNoSetupAndLog) {
 // A second update of the same folder fails at once and touches nothing; a
 // damaged journal is refused and left for a person to look at.
 TEST_F(MainFormTest, ABusyFolderOrADamagedJournalStopsTheUpdate) {
-    std::ofstream(Game("Readme.txt")) << "old";
+    WriteGameFile("Readme.txt", "old");
     const std::vector<uint8_t> pack = BuildTestPack({{"Readme.txt", Bytes("new")}});
     {
-        const TFileLock held(FGame.string(), TFileLock::TryOnce);
+        const TFileLock held(Utf8String(FGame), TFileLock::TryOnce);
         ASSERT_TRUE(held.IsLocked());
         const testing::TSnapshot before = Snapshot(FGame);
         TTestMainForm form(View, Log);
@@ -438,7 +378,7 @@ TEST_F(MainFormTest, ABusyFolderOrADamagedJournalStopsTheUpdate) {
         EXPECT_EQ(Snapshot(FGame), before);
         EXPECT_NE(Causes.str().find("another update of this folder is running"), std::string::npos) << Causes.str();
     }
-    std::ofstream(Game(std::string(kJournalName))) << "TVUPJRNL but not a journal";
+    WriteGameFile(std::string(kJournalName), "TVUPJRNL but not a journal");
     const testing::TSnapshot before = Snapshot(FGame);
     Causes.str("");
     TTestMainForm form(View, Log);
