@@ -111,9 +111,16 @@ TUpdateTransaction::TRecovery TUpdateTransaction::Recover() {
     }
     std::ifstream in(Utf8Path(journalPath), std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const bool readWhole = in.good() || in.eof();
+    // Closed before recovery rewrites or removes the journal: Windows
+    // refuses both on a file that is still open.
+    in.close();
     std::string problem;
-    const std::optional<TUpdateJournal> journal = DecodeJournal(bytes, &problem);
-    if (!in.good() && !in.eof()) problem = "cannot read it";
+    std::optional<TUpdateJournal> journal = DecodeJournal(bytes, &problem);
+    if (!readWhole) {
+        journal.reset();
+        problem = "cannot read it";
+    }
     if (!journal) {
         Fail(journalPath, problem + "; the folder was left as it is");
         return TRecovery::Failed;

@@ -20,11 +20,6 @@ void Write(const std::string& path, std::string_view bytes) { std::ofstream(Utf8
 std::string Folder(const TTempDir& dir) { return Utf8String(dir.Root() / ""); }
 
 TEST(UpdateTransaction, AJournalWhoseNewFileIsGoneIsUndone) {
-#ifdef _WIN32
-    // Recovery still holds the journal open (its reading stream) when it
-    // removes it, which Windows refuses: the journal stays behind.
-    GTEST_SKIP() << "the journal is left behind on Windows: it is removed while still open";
-#endif
     TTempDir dir;
     const std::string game = Folder(dir);
     // Swapping: a.txt already moved to its backup, its staged file lost; b.txt
