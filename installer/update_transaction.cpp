@@ -115,12 +115,8 @@ TUpdateTransaction::TRecovery TUpdateTransaction::Recover() {
     // Closed before recovery rewrites or removes the journal: Windows
     // refuses both on a file that is still open.
     in.close();
-    std::string problem;
-    std::optional<TUpdateJournal> journal = DecodeJournal(bytes, &problem);
-    if (!readWhole) {
-        journal.reset();
-        problem = "cannot read it";
-    }
+    std::string problem = "cannot read it";
+    const std::optional<TUpdateJournal> journal = readWhole ? DecodeJournal(bytes, &problem) : std::nullopt;
     if (!journal) {
         Fail(journalPath, problem + "; the folder was left as it is");
         return TRecovery::Failed;

@@ -63,11 +63,12 @@ std::unique_ptr<TStream> MakeEncodedStream(TPreparedFile& file, int64_t memoryLi
         return nullptr;
     }
     file.StoredPath = made->Path;
-    if (made->Stream) file.Temp = TFileRemover(made->Path);
     if (!made->Stream) {
         file.FailureShown = "ファイル" + made->Path + "が開けません。";
         file.FailureReason = "cannot create the temporary file " + made->Path;
+        return nullptr;
     }
+    file.Temp = TFileRemover(made->Path);
     return std::move(made->Stream);
 }
 
