@@ -158,6 +158,10 @@ inline const uint8_t* SkipMatchToken(const uint8_t* token, uint32_t code) {
     return next;
 }
 
+uint16_t LoadLE16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
 uint32_t LoadLE32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
@@ -299,6 +303,69 @@ bool DecodeRestOfGroup(TDecodeCursor& c, uint32_t flags, int& token) {
     return true;
 }
 
+// Output of a group whose matches all have lengths of at most 14.
+constexpr int kShortGroupOutput = kGroupTokens * kMaxShortLength;
+
+// Length of a match whose code byte says length 1 to 14 with an offset byte
+// (the match of text), 0 for any other code.
+constexpr auto kShortMatchLength = [] {
+    std::array<uint8_t, 256> table{};
+    for (uint32_t code = 0; code < 256; ++code) {
+        if (IsShortLengthByteOffset(code)) table[code] = static_cast<uint8_t>((code >> kLengthCodeShift) + 1);
+    }
+    return table;
+}();
+
+// Decodes a whole group from token 0, the flag word read, where the caller
+// made sure that the group is buffered, that more than kShortGroupOutput
+// bytes are left before c.Stop and that every offset up to kMaxOffset lies
+// in the output. Then the text match (length at most 14, offset byte, offset
+// at least 16) needs no check but offset 0 and no look at c.Stop: its group
+// cannot reach it. Token i of the group lies at in + i and writes at out + i,
+// where each match moves in by its extra stream bytes and out by its extra
+// output bytes; a literal run is then the 32-byte copy that follows the token
+// before it. Other matches take DecodeMatch, after which the group goes on
+// here only while the room above still holds; else token tells where it
+// stopped.
+bool DecodeShortGroup(TDecodeCursor& c, uint32_t flags, int& token) {
+    uint32_t matches = ReverseBits(flags);
+    const uint8_t* in = c.In;
+    uint8_t* out = c.Out;
+    std::memcpy(out, in, kLiteralBlock);
+    while (matches != 0) {
+        const size_t match = static_cast<uint32_t>(std::countr_zero(matches));
+        matches &= matches - 1;
+        const uint8_t* const code = in + match;
+        uint8_t* const target = out + match;
+        const size_t length = kShortMatchLength[code[0]];
+        // The offset byte behind the low nibble of the code byte: the offset
+        // plus kFirstByteOffsetCode * 256, meaningful only where length is
+        // not 0.
+        const uint32_t offsetCode = std::rotl(LoadLE16(code), 8) & 0xFFFu;
+        if (length != 0 && offsetCode >= kFirstByteOffsetCode * 256 + 16) [[likely]] {
+            std::memcpy(target, target + kFirstByteOffsetCode * 256 - offsetCode, 16);
+            std::memcpy(target + length, code + 2, kLiteralBlock);
+            in += 1;
+            out += length - 1;
+        } else {
+            c.In = code;
+            c.Out = target;
+            if (!DecodeMatch<false>(c)) return false;
+            if (c.Stop - c.Out <= kShortGroupOutput) [[unlikely]] {
+                token = static_cast<int>(match) + 1;
+                return true;
+            }
+            std::memcpy(c.Out, c.In, kLiteralBlock);
+            in = c.In - (match + 1);
+            out = c.Out - (match + 1);
+        }
+    }
+    c.In = in + kGroupTokens;
+    c.Out = out + kGroupTokens;
+    token = kGroupTokens;
+    return true;
+}
+
 }  // namespace
 
 bool TMarielDecode::CreateBuffer() noexcept {
@@ -382,7 +449,8 @@ bool TMarielDecode::DecodeTokens() {
                 flags = LoadLE32(c.In);
                 c.In += kFlagWordSize;
             }
-            if (!DecodeRestOfGroup(c, flags, token)) return false;
+            const bool shortGroup = token == 0 && c.Stop - c.Out > kShortGroupOutput && c.Out - c.Lowest >= kMaxOffset;
+            if (!(shortGroup ? DecodeShortGroup(c, flags, token) : DecodeRestOfGroup(c, flags, token))) return false;
         } while (token == kGroupTokens && c.Out < c.Stop && c.InEnd - c.In >= margin);
     }
 
