@@ -195,6 +195,19 @@ inline void CopyMatch(uint8_t* out, int offset, int length) {
     }
 }
 
+// Length and offset of any match token, from the four stream bytes at its
+// code byte (little-endian; bytes past the token are masked off).
+struct TMatch {
+    int Length;
+    int Offset;
+};
+
+inline TMatch ReadMatch(uint32_t bytes) {
+    const TCodeInfo& info = kCodeTable[bytes & 0xFF];
+    return {.Length = info.Length + static_cast<int>((bytes >> 8) & info.LengthMask),
+            .Offset = info.Offset + static_cast<int>((bytes >> info.OffsetShift) & info.OffsetMask)};
+}
+
 // Where the token decoders work: the unread input, the output, how far back
 // a match may reach, and where decoding must stop to let the caller act.
 struct TDecodeCursor {
@@ -222,9 +235,9 @@ bool DecodeMatch(TDecodeCursor& c) {
         length = static_cast<int>(code >> kLengthCodeShift) + 1;
         offset = static_cast<int>((code & kOffsetCodeMask) - kFirstByteOffsetCode) << 8 | static_cast<int>(bytes >> 8 & 0xFF);
     } else {
-        const TCodeInfo& info = kCodeTable[code];
-        length = info.Length + static_cast<int>((bytes >> 8) & info.LengthMask);
-        offset = info.Offset + static_cast<int>((bytes >> info.OffsetShift) & info.OffsetMask);
+        const TMatch match = ReadMatch(bytes);
+        length = match.Length;
+        offset = match.Offset;
     }
     // Offset 0 wraps to the largest value and fails like a reach before the
     // first output byte.
@@ -324,9 +337,9 @@ constexpr auto kShortMatchLength = [] {
 // cannot reach it. Token i of the group lies at in + i and writes at out + i,
 // where each match moves in by its extra stream bytes and out by its extra
 // output bytes; a literal run is then the 32-byte copy that follows the token
-// before it. Other matches take DecodeMatch, after which the group goes on
-// here only while the room above still holds; else token tells where it
-// stopped.
+// before it. Other matches are read by the table; after one longer than 14
+// the group goes on here only while the room above still holds, else token
+// tells where it stopped.
 bool DecodeShortGroup(TDecodeCursor& c, uint32_t flags, int& token) {
     uint32_t matches = ReverseBits(flags);
     const uint8_t* in = c.In;
@@ -348,16 +361,22 @@ bool DecodeShortGroup(TDecodeCursor& c, uint32_t flags, int& token) {
             in += 1;
             out += length - 1;
         } else {
-            c.In = code;
-            c.Out = target;
-            if (!DecodeMatch<false>(c)) return false;
-            if (c.Stop - c.Out <= kShortGroupOutput) [[unlikely]] {
+            // Any other match. The whole history lies behind, so only offset
+            // 0 and a length above kMaxDecodedLength are corrupt.
+            const uint32_t bytes = LoadLE32(code);
+            const TMatch other = ReadMatch(bytes);
+            if (other.Offset == 0 || other.Length > kMaxDecodedLength) return false;
+            CopyMatch(target, other.Offset, other.Length);
+            const size_t size = static_cast<size_t>(TokenSize(bytes & 0xFF));
+            c.In = code + size;
+            c.Out = target + other.Length;
+            if (other.Length > kMaxShortLength && c.Stop - c.Out <= kShortGroupOutput) [[unlikely]] {
                 token = static_cast<int>(match) + 1;
                 return true;
             }
             std::memcpy(c.Out, c.In, kLiteralBlock);
-            in = c.In - (match + 1);
-            out = c.Out - (match + 1);
+            in += size - 1;
+            out += other.Length - 1;
         }
     }
     c.In = in + kGroupTokens;
