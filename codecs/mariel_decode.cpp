@@ -329,6 +329,20 @@ constexpr auto kShortMatchLength = [] {
     return table;
 }();
 
+// True when no literal run of a group is longer than 16 tokens: every 17
+// tokens in a row hold a match (bit i of matches for token i).
+constexpr bool LiteralRunsFit16(uint32_t matches) {
+    uint32_t any = matches | matches >> 1;  // bit i: a match among tokens i to i + 1
+    any |= any >> 2;                        // i to i + 3
+    any |= any >> 4;                        // i to i + 7
+    any |= any >> 8;                        // i to i + 15
+    any |= matches >> 16;                   // i to i + 16
+    return (any & 0xFFFF) == 0xFFFF;
+}
+static_assert(LiteralRunsFit16(1u << 16) && LiteralRunsFit16(1u << 15) && LiteralRunsFit16(0x00010001u));
+static_assert(!LiteralRunsFit16(0) && !LiteralRunsFit16(1u << 17) && !LiteralRunsFit16(1u << 14));
+static_assert(!LiteralRunsFit16(0x00000001u | 1u << 18) && LiteralRunsFit16(0x00000001u | 1u << 17));
+
 // Decodes a whole group from token 0, the flag word read, where the caller
 // made sure that the group is buffered, that more than kShortGroupOutput
 // bytes are left before c.Stop and that every offset up to kMaxOffset lies
@@ -337,14 +351,16 @@ constexpr auto kShortMatchLength = [] {
 // cannot reach it. Token i of the group lies at in + i and writes at out + i,
 // where each match moves in by its extra stream bytes and out by its extra
 // output bytes; a literal run is then the 32-byte copy that follows the token
-// before it. Other matches are read by the table; after one longer than 14
-// the group goes on here only while the room above still holds, else token
-// tells where it stopped.
-bool DecodeShortGroup(TDecodeCursor& c, uint32_t flags, int& token) {
-    uint32_t matches = ReverseBits(flags);
+// before it, of kRunCopy bytes: 16 where no run is longer (nearly every
+// group of text), else 32. Other matches are read by the table; after one
+// longer than 14 the group goes on here only while the room above still
+// holds, else token tells where it stopped. matches has bit i set for a match
+// as token i.
+template <int kRunCopy>
+bool DecodeShortGroup(TDecodeCursor& c, uint32_t matches, int& token) {
     const uint8_t* in = c.In;
     uint8_t* out = c.Out;
-    std::memcpy(out, in, kLiteralBlock);
+    std::memcpy(out, in, kRunCopy);
     while (matches != 0) {
         const size_t match = static_cast<uint32_t>(std::countr_zero(matches));
         matches &= matches - 1;
@@ -357,7 +373,7 @@ bool DecodeShortGroup(TDecodeCursor& c, uint32_t flags, int& token) {
         const uint32_t offsetCode = std::rotl(LoadLE16(code), 8) & 0xFFFu;
         if (length != 0 && offsetCode >= kFirstByteOffsetCode * 256 + 16) [[likely]] {
             std::memcpy(target, target + kFirstByteOffsetCode * 256 - offsetCode, 16);
-            std::memcpy(target + length, code + 2, kLiteralBlock);
+            std::memcpy(target + length, code + 2, kRunCopy);
             in += 1;
             out += length - 1;
         } else {
@@ -374,7 +390,7 @@ bool DecodeShortGroup(TDecodeCursor& c, uint32_t flags, int& token) {
                 token = static_cast<int>(match) + 1;
                 return true;
             }
-            std::memcpy(c.Out, c.In, kLiteralBlock);
+            std::memcpy(c.Out, c.In, kRunCopy);
             in += size - 1;
             out += other.Length - 1;
         }
@@ -468,8 +484,15 @@ bool TMarielDecode::DecodeTokens() {
                 flags = LoadLE32(c.In);
                 c.In += kFlagWordSize;
             }
-            const bool shortGroup = token == 0 && c.Stop - c.Out > kShortGroupOutput && c.Out - c.Lowest >= kMaxOffset;
-            if (!(shortGroup ? DecodeShortGroup(c, flags, token) : DecodeRestOfGroup(c, flags, token))) return false;
+            bool ok;
+            if (token == 0 && c.Stop - c.Out > kShortGroupOutput && c.Out - c.Lowest >= kMaxOffset) {
+                const uint32_t matches = ReverseBits(flags);
+                ok = LiteralRunsFit16(matches) ? DecodeShortGroup<16>(c, matches, token)
+                                               : DecodeShortGroup<kLiteralBlock>(c, matches, token);
+            } else {
+                ok = DecodeRestOfGroup(c, flags, token);
+            }
+            if (!ok) return false;
         } while (token == kGroupTokens && c.Out < c.Stop && c.InEnd - c.In >= margin);
     }
 
