@@ -350,9 +350,9 @@ static_assert(!LiteralRunsFit16(0x00000001u | 1u << 18) && LiteralRunsFit16(0x00
 // at least 16) needs no check but offset 0 and no look at c.Stop: its group
 // cannot reach it. Token i of the group lies at in + i and writes at out + i,
 // where each match moves in by its extra stream bytes and out by its extra
-// output bytes; a literal run is then the 32-byte copy that follows the token
-// before it, of kRunCopy bytes: 16 where no run is longer (nearly every
-// group of text), else 32. Other matches are read by the table; after one
+// output bytes; a literal run is then the copy of kRunCopy bytes that
+// follows the token before it: 16 where no run is longer (nearly every group
+// of text), else 32. Other matches are read by the table; after one
 // longer than 14 the group goes on here only while the room above still
 // holds, else token tells where it stopped. matches has bit i set for a match
 // as token i.
