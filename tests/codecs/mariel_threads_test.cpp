@@ -17,16 +17,6 @@ namespace {
 constexpr int kThreadCounts[] = {1, 2, 4};
 constexpr int kSmallChunk = TMarielChunkParse::kMinChunkSize;
 
-TCodecRun EncodeWithThreads(const TBytes& input, int threads, int chunkSize, int outputLimit) {
-    TMarielEncode encoder;
-    encoder.SetThreads(threads, chunkSize);
-    TCodecRun run = RunCodec(encoder, input, [&](TMarielEncode& e, int size, auto r, auto w, auto p) {
-        return e.Encode(size, outputLimit, r, w, p);
-    });
-    run.WrittenSize = encoder.WrittenSize();
-    return run;
-}
-
 // Everything but the read sizes, which are per chunk with threads.
 void ExpectSameRun(const TCodecRun& threaded, const TCodecRun& plain) {
     EXPECT_EQ(threaded.Ok, plain.Ok);
@@ -104,7 +94,7 @@ TEST(MarielThreads, SameStreamWritesAndProgressForEveryThreadCount) {
         ASSERT_TRUE(plain.Ok) << input.Name;
         for (const int threads : kThreadCounts) {
             SCOPED_TRACE(testing::Message() << input.Name << ", threads " << threads);
-            ExpectSameRun(EncodeWithThreads(input.Bytes, threads, input.ChunkSize, limit), plain);
+            ExpectSameRun(RunMarielEncode(input.Bytes, limit, threads, input.ChunkSize), plain);
         }
     }
 }
@@ -112,7 +102,7 @@ TEST(MarielThreads, SameStreamWritesAndProgressForEveryThreadCount) {
 TEST(MarielThreads, ReadsAChunkAtATime) {
     std::mt19937 random(5);
     const TBytes input = RandomBytes(random, 2 * kSmallChunk + 100, 8);
-    const TCodecRun run = EncodeWithThreads(input, 2, kSmallChunk, 2 * static_cast<int>(input.size()));
+    const TCodecRun run = RunMarielEncode(input, 2 * static_cast<int>(input.size()), 2, kSmallChunk);
     ASSERT_TRUE(run.Ok);
     EXPECT_EQ(run.ReadSizes, (std::vector<int>{kSmallChunk, kSmallChunk, 100}));
 }
@@ -129,7 +119,7 @@ TEST(MarielThreads, FailuresEndAsWithoutThreads) {
     for (const int threads : kThreadCounts) {
         SCOPED_TRACE(testing::Message() << "threads " << threads);
         for (const int limit : {full - 1, full / 2, 3}) {
-            ExpectSameRun(EncodeWithThreads(input, threads, kSmallChunk, limit), RunMarielEncode(input, limit));
+            ExpectSameRun(RunMarielEncode(input, limit, threads, kSmallChunk), RunMarielEncode(input, limit));
         }
         // Refused writes: the second one, then every one.
         for (const int refusedWrite : {2, 1}) {
@@ -161,10 +151,9 @@ TEST(MarielThreads, FailuresEndAsWithoutThreads) {
             TMarielEncode encoder;
             encoder.SetThreads(threads, kSmallChunk);
             int reads = 0;
-            int writes = 0;
             EXPECT_FALSE(encoder.Encode(
                 size, 2 * size, [&](uint8_t*, int) { return ++reads < refusedRead; },
-                [&](const uint8_t*, int) { return ++writes, true; }));
+                [](const uint8_t*, int) { return true; }));
             EXPECT_EQ(reads, refusedRead);
             EXPECT_FALSE(encoder.HasBuffers());
         }
