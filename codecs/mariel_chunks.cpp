@@ -105,7 +105,7 @@ void TMarielChunkParse::Start(int inputSize, TRead read) {
     FOwnParseEnd = kNoToken;
 }
 
-TMarielMatch TMarielChunkParse::NextOffList(int position) {
+TMarielTokenRun TMarielChunkParse::Take(int position) {
     while (position >= FChunkEnd) EnterNextChunk();
     // Skip the list's tokens that start before position: the list may still
     // have one that starts exactly there.
@@ -113,12 +113,23 @@ TMarielMatch TMarielChunkParse::NextOffList(int position) {
         FListAt += MarielTokenLength(FTokens[FTokenIndex]);
         if (++FTokenIndex == FTokenCount) FListAt = kNoToken;
     }
-    if (position == FListAt) return Next(position);
-
+    FRunFromList = position == FListAt;
+    if (FRunFromList) {
+        const TMarielTokenRun run{FTokens + FTokenIndex, FTokens + FTokenCount};
+        FTokenIndex = FTokenCount;
+        FListAt = kNoToken;
+        return run;
+    }
     if (position != FOwnParseEnd) PrimeMarielHush(FHush, FBytes, FBufferPosition, position);
-    const TMarielMatch token = TakeMarielToken(FHush, FBytes, FBufferPosition, position, FInputSize);
-    FOwnParseEnd = position + MarielTokenLength(token);
-    return token;
+    FOwnToken = TakeMarielToken(FHush, FBytes, FBufferPosition, position, FInputSize);
+    FOwnParseEnd = position + MarielTokenLength(FOwnToken);
+    return {&FOwnToken, &FOwnToken + 1};
+}
+
+void TMarielChunkParse::Stop(const TMarielMatch* next, int position) {
+    if (!FRunFromList) return;
+    FTokenIndex = static_cast<int>(next - FTokens);
+    FListAt = FTokenIndex < FTokenCount ? position : kNoToken;
 }
 
 // Moves the walk to the next chunk; the slot of the one before is free again.

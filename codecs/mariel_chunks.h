@@ -9,9 +9,9 @@
 // up to the first one that reaches the chunk's end (it may end past it).
 //
 // The caller's thread walks the encoder's own parse through those lists with
-// Next(position). Where a token of the list starts at the position, the two
-// parses are the same from there on and the list's tokens are taken as they
-// stand. Where none does (the token before ended inside one of the list's),
+// Take(position). Where a token of the list starts at the position, the two
+// parses are the same from there on and the rest of the list is handed out as
+// it stands. Where none does (the token before ended inside one of the list's),
 // it parses by itself, with its own index, until its position is a token
 // start of the list again. That is usually a few tokens; a run of one byte
 // value longer than a chunk keeps the parses apart up to the run's end,
@@ -33,6 +33,12 @@
 #include "platform/thread_pool.h"
 
 namespace vorlane {
+
+// Tokens the encoder codes one after the other: [First, End).
+struct TMarielTokenRun {
+    const TMarielMatch* First = nullptr;
+    const TMarielMatch* End = nullptr;
+};
 
 class TMarielChunkParse {
 public:
@@ -59,23 +65,18 @@ public:
     // Starts a run over inputSize bytes; nothing is read yet.
     void Start(int inputSize, TRead read);
 
-    // The token the encoder codes at position (as TakeMarielToken). The
-    // positions asked for are 0, then each where the token before ended, up
-    // to the end of the input.
-    TMarielMatch Next(int position) {
-        if (position == FListAt) [[likely]] {
-            const TMarielMatch token = FTokens[FTokenIndex];
-            FListAt = ++FTokenIndex < FTokenCount ? position + MarielTokenLength(token) : kNoToken;
-            return token;
-        }
-        return NextOffList(position);
-    }
+    // The tokens the encoder codes (as TakeMarielToken) from position on, at
+    // least one; valid until the next call. The positions asked for are 0,
+    // then each where the tokens handed out before ended, or where Stop says.
+    TMarielTokenRun Take(int position);
+    // The caller coded the last run handed out up to next (not included),
+    // which starts at position: the next Take is at position.
+    void Stop(const TMarielMatch* next, int position);
 
 private:
     struct TSlot;
     static constexpr int kNoToken = -1;
 
-    TMarielMatch NextOffList(int position);
     void EnterNextChunk();
     void FillSlots();
     void Submit(TSlot& slot);
@@ -100,6 +101,8 @@ private:
     int FTokenCount = 0;
     int FTokenIndex = 0;        // the list's next token
     int FListAt = kNoToken;     // where it starts; kNoToken past the list's end
+    bool FRunFromList = false;  // the last run handed out is the list's
+    TMarielMatch FOwnToken;     // or this one token of the caller's own parse
     int FOwnParseEnd = kNoToken;  // FHush holds every position before this one
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <type_traits>
 
 #include "codecs/mariel_format.h"
 #include "codecs/mariel_search.h"
@@ -147,9 +148,18 @@ void TMarielEncode::CodeStep(Tokens& tokens) {
     uint32_t flags = FFlags;
     uint32_t mask = FMask;
     int tokenCount = FTokenCount;
+    // The chunk parse hands out runs of tokens, walked here in locals.
+    constexpr bool kRuns = std::is_same_v<Tokens, TMarielChunkParse>;
+    TMarielTokenRun run;
 
     for (;;) {
-        const TMarielMatch token = tokens.Next(position);
+        TMarielMatch token;
+        if constexpr (kRuns) {
+            if (run.First == run.End) run = tokens.Take(position);
+            token = *run.First++;
+        } else {
+            token = tokens.Next(position);
+        }
         if (token.Length > 0) {
             // Every match found is at least 2 bytes long and so never codes
             // longer than the bytes it stands for: it is always taken.
@@ -179,6 +189,7 @@ void TMarielEncode::CodeStep(Tokens& tokens) {
         if (FOutputBase + (out - outBuffer) > outputLimit || inputDone || position - inputBase > kStepSize) break;
     }
 
+    if constexpr (kRuns) tokens.Stop(run.First, position);
     FInputPosition = position;
     FOutputPosition = FOutputBase + (out - outBuffer);
     FFlagSlot = FOutputBase + (flagSlot - outBuffer);

@@ -70,8 +70,8 @@ private:
     void CodingLoop();
     // Codes tokens until the step is over: the input is done, the output passed
     // the limit, or more than 16384 bytes past the input base were coded.
-    // Tokens (anything with TMarielMatch Next(position), as TakeMarielToken)
-    // come from the window without threads, from FChunks with them.
+    // The tokens come from the window without threads (Next(position), as
+    // TakeMarielToken), from FChunks in runs with them.
     template <class Tokens>
     void CodeStep(Tokens& tokens);
     void ReadInBuffer();
