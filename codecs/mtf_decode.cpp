@@ -104,6 +104,10 @@ bool TMTFDecode::DecodeBlock(uint8_t* buffer, int count) {
         return true;
     }
 #endif
+    return DecodePortable(buffer, count);
+}
+
+bool TMTFDecode::DecodePortable(uint8_t* buffer, int count) {
     TMTFList list(FOrder);
     int i = 0;
     while (i < count) {
