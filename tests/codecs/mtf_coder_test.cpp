@@ -83,7 +83,8 @@ private:
 // The coders keep the first ranks in words and the rest in memory, and take
 // runs eight at a time: these inputs reach every rank, both sides of each
 // boundary (7/8, 15/16/17, 255), runs of every length around 8, and carry the
-// list over several calls.
+// list over several calls. The decoder's portable way is checked too: on
+// processors with a byte shuffle DecodeBlock never takes it.
 TEST(MTFCoder, MatchesThePlainRuleOnEveryRank) {
     const unsigned seed = 2024;
     SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -103,14 +104,18 @@ TEST(MTFCoder, MatchesThePlainRuleOnEveryRank) {
 
     TMTFEncode encoder;
     TMTFDecode decoder;
+    TMTFDecode portable;
     size_t at = 0;
     for (const size_t size : {size_t{1}, size_t{7}, size_t{300}, size_t{4096}, values.size()}) {
         const size_t end = std::min(values.size(), at + size);
         Bytes buffer(values.begin() + at, values.begin() + end);
         ASSERT_TRUE(encoder.EncodeBlock(buffer.data(), static_cast<int>(buffer.size())));
         ASSERT_EQ(buffer, Bytes(expectedRanks.begin() + at, expectedRanks.begin() + end)) << "from " << at;
+        Bytes portableBuffer = buffer;
         ASSERT_TRUE(decoder.DecodeBlock(buffer.data(), static_cast<int>(buffer.size())));
         ASSERT_EQ(buffer, Bytes(values.begin() + at, values.begin() + end)) << "from " << at;
+        ASSERT_TRUE(portable.DecodePortable(portableBuffer.data(), static_cast<int>(portableBuffer.size())));
+        ASSERT_EQ(portableBuffer, buffer) << "portable, from " << at;
         at = end;
     }
 }
