@@ -21,6 +21,8 @@ constexpr int kKeyBytes = 8;            // bytes in a sample key
 constexpr int kTallies = 4;             // byte counts kept apart in a counting pass
 constexpr int kInsertionSortMax = 32;  // sample ranges up to this size sort by insertion, larger by counting
 constexpr int kRunsCommonShare = 8;     // a block has many runs when more than 1 byte in this many equals the next
+constexpr int kSmallCountingRange = 512;  // sample ranges below this size count in one tally: clearing and
+                                          // summing four costs them more than the spread saves
 constexpr int kSampleBudget = 3;        // key reloads per block byte before the block goes to SA-IS
 
 // Every recursion level takes its work space from the front of what the
@@ -198,18 +200,18 @@ TLmsScan FindLmsRotations(const uint8_t* doubled, int n, int32_t* lms, int32_t* 
 // where items of byte c go in a counting sort. Neighbouring items often
 // share the byte, so the counting is spread over kTallies tallies to keep
 // each increment from waiting for the one before.
-template <typename ByteOf>
+template <int kTallyCount = kTallies, typename ByteOf>
 void CountingStarts(int count, ByteOf byteOf, int32_t* starts) {
-    int32_t tallies[kTallies][kByteValues] = {};
+    int32_t tallies[kTallyCount][kByteValues] = {};
     int i = 0;
-    for (; i + kTallies <= count; i += kTallies) {
-        for (int t = 0; t < kTallies; ++t) ++tallies[t][byteOf(i + t)];
+    for (; i + kTallyCount <= count; i += kTallyCount) {
+        for (int t = 0; t < kTallyCount; ++t) ++tallies[t][byteOf(i + t)];
     }
     for (; i < count; ++i) ++tallies[0][byteOf(i)];
     starts[0] = 0;
     for (int c = 0; c < kByteValues; ++c) {
         int32_t total = 0;
-        for (int t = 0; t < kTallies; ++t) total += tallies[t][c];
+        for (int t = 0; t < kTallyCount; ++t) total += tallies[t][c];
         starts[c + 1] = starts[c] + total;
     }
 }
@@ -444,7 +446,12 @@ void TBWTSuffixSort::SortSampleKeys(int begin, int end, int depth) {
     const int shift = (std::bit_width(differing) - 1) / 8 * 8;
     const auto byteOf = [shift](const TSample& sample) { return static_cast<uint8_t>(sample.Key >> shift); };
     int32_t starts[kByteValues + 1];
-    CountingStarts(end - begin, [&](int i) { return byteOf(samples[begin + i]); }, starts);
+    const auto rangeByte = [&](int i) { return byteOf(samples[begin + i]); };
+    if (end - begin < kSmallCountingRange) {
+        CountingStarts<1>(end - begin, rangeByte, starts);
+    } else {
+        CountingStarts(end - begin, rangeByte, starts);
+    }
     int32_t next[kByteValues];
     std::copy(starts, starts + kByteValues, next);
     TSample* const scratch = FScratch.get();
