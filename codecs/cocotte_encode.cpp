@@ -102,7 +102,8 @@ void TCocotteBlockEncode::CodingLoop() {
     }
 }
 
-// Reads blocks into the free slots and starts their sorts, in order.
+// Reads blocks into the free slots and starts their sorts and the part of
+// their move-to-front coding that needs no block before them, in order.
 void TCocotteBlockEncode::FillSlots() {
     while (FInputRead < FInputSize && FBlocksRead - FBlocksCoded < static_cast<int64_t>(FSlots.size())) {
         TSortSlot& slot = FSlots[FBlocksRead % FSlots.size()];
@@ -110,8 +111,11 @@ void TCocotteBlockEncode::FillSlots() {
         ReadInput(slot.Input.get(), slot.Length);
         FInputRead += slot.Length;
         ++FBlocksRead;
-        slot.Sorted = FPool->Submit(
-            [&slot] { return slot.BlockSort->EncodeBlock(slot.Input.get(), slot.Block.get(), slot.Length); });
+        slot.Sorted = FPool->Submit([&slot] {
+            if (!slot.BlockSort->EncodeBlock(slot.Input.get(), slot.Block.get(), slot.Length)) return false;
+            slot.MoveToFront.Encode(slot.Block.get(), bwt::TransformedSize(slot.Length));
+            return true;
+        });
     }
 }
 
@@ -123,7 +127,8 @@ void TCocotteBlockEncode::CodeBlock(TSortSlot& slot) {
     const int n = slot.Length;
     const int transformedSize = bwt::TransformedSize(n);
     uint8_t* const block = slot.Block.get();
-    if (!sorted || !FMoveToFront->EncodeBlock(block, transformedSize)) return;
+    if (!sorted) return;
+    FMoveToFront->FinishBlock(slot.MoveToFront, block);
     uint8_t* const payload = FRecord.get() + cocotte::kPayloadOffset;
     const int payloadRoom = cocotte::RecordBufferSize(FBlockSize) - cocotte::kHeaderSize;
     if (FRangeCoder->EncodeBlock(block, payload, transformedSize, payloadRoom) &&

@@ -6,7 +6,9 @@
 //   1. reads it through the read callback (one call per block);
 //   2. block-sorts it (TBWTEncode): n bytes become n + 2;
 //   3. move-to-front codes those n + 2 bytes in place (TMTFEncode), the order
-//      running on from the block before;
+//      running on from the block before: TMTFBlockPart codes the block on
+//      its own, TMTFEncode::FinishBlock then rewrites the ranks that depend
+//      on the blocks before (at most 256);
 //   4. range codes them (TRangeEncode) into the record; when that is not
 //      shorter than n + 2 bytes the record stores the n + 2 bytes instead and
 //      the model starts again from its starting frequencies;
@@ -16,10 +18,11 @@
 // before, so TCocotteDecode must read the stream whole, from the start. Both
 // block sizes decode with TCocotteDecode.
 //
-// Threads (SetThreads): the block sort of a block needs nothing from the
-// blocks before it, so with threads the sorts of the next blocks run on
-// worker threads while the caller's thread move-to-front and range codes the
-// current one (their state runs from block to block, so they stay in order).
+// Threads (SetThreads): the block sort of a block and most of its
+// move-to-front coding need nothing from the blocks before it, so with
+// threads they run for the next blocks on worker threads while the caller's
+// thread finishes the move-to-front coding and range codes the current one
+// (their state runs from block to block, so they stay in order).
 // The stream is the same bytes for every thread count. The callbacks are
 // only ever called on the caller's thread, in order; with threads, input is
 // read up to SortAheadBlocks blocks ahead of the block being coded.
@@ -82,8 +85,9 @@ private:
     // sorted on a worker (or at once without threads), coded in order.
     struct TSortSlot {
         std::unique_ptr<uint8_t[]> Input;  // one block
-        std::unique_ptr<uint8_t[]> Block;  // the transformed block, n + 2 bytes
+        std::unique_ptr<uint8_t[]> Block;  // the transformed block, n + 2 bytes, then its ranks
         std::unique_ptr<TBWTEncode> BlockSort;
+        TMTFBlockPart MoveToFront;
         std::future<bool> Sorted;          // valid while the slot is in flight
         int Length = 0;                    // n
     };
