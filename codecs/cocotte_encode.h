@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "codecs/bwt_encode.h"
@@ -67,8 +68,8 @@ public:
     void SetThreads(int threads) { FThreads = threads > 0 ? threads : 0; }
     int Threads() const { return FThreads; }
     // Blocks read and sorted ahead of the coder with threads workers; each
-    // holds the block, its transform and a sort work space
-    // (TBWTEncode::AllocWork).
+    // holds the block and its transform. The sort work spaces
+    // (TBWTEncode::AllocWork), far larger, are one per worker.
     static constexpr int SortAheadBlocks(int threads) { return threads > 0 ? 2 * threads + 1 : 1; }
 
 protected:
@@ -86,13 +87,13 @@ private:
     struct TSortSlot {
         std::unique_ptr<uint8_t[]> Input;  // one block
         std::unique_ptr<uint8_t[]> Block;  // the transformed block, n + 2 bytes, then its ranks
-        std::unique_ptr<TBWTEncode> BlockSort;
         TMTFBlockPart MoveToFront;
         std::future<bool> Sorted;          // valid while the slot is in flight
         int Length = 0;                    // n
     };
 
     bool CreateBuffer();
+    bool SortBlock(TSortSlot& slot);
     void ReleaseBuffer() noexcept;
     void WaitForSorts() noexcept;
     void FillSlots();
@@ -108,6 +109,11 @@ private:
     int64_t FBlocksCoded = 0;
     int FRecordLength = 0;                 // R of the record being built
     std::vector<TSortSlot> FSlots;         // block k is in slot k % size
+    // One sort stage for each job that can run at once; a job takes one
+    // from the idle ones and gives it back.
+    std::vector<std::unique_ptr<TBWTEncode>> FBlockSorts;
+    std::vector<TBWTEncode*> FIdleBlockSorts;
+    std::mutex FIdleLock;
     std::unique_ptr<uint8_t[]> FRecord;    // header and payload
     std::unique_ptr<TMTFEncode> FMoveToFront;
     std::unique_ptr<TRangeEncode> FRangeCoder;
