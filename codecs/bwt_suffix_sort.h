@@ -36,10 +36,14 @@ public:
     const int32_t* SortRotations(const uint8_t* doubled, int n);
 
 private:
+    // 12 bytes, not 16: the samples and their scratch copy are the largest
+    // arrays of the sort, and a quarter less of them stays in the cache.
+#pragma pack(push, 4)
     struct TSample {
         uint64_t Key;  // 8 bytes of the rotation from the current depth, big-endian
         int32_t Start;
     };
+#pragma pack(pop)
     struct TTieGroup {
         int32_t Begin;
         int32_t End;
