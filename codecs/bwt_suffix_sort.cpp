@@ -457,7 +457,9 @@ void TBWTSuffixSort::SortSampleKeys(int begin, int end, int depth) {
     TSample* const scratch = FScratch.get();
     for (int j = begin; j < end; ++j) scratch[next[byteOf(samples[j])]++] = samples[j];
     std::copy(scratch, scratch + (end - begin), samples + begin);
-    for (int c = 0; c < kByteValues; ++c) {
+    // Only the bytes from the range's first to its last can hold samples.
+    const int last = byteOf(samples[end - 1]);
+    for (int c = byteOf(samples[begin]); c <= last; ++c) {
         if (starts[c + 1] - starts[c] >= 2) SortSampleKeys(begin + starts[c], begin + starts[c + 1], depth);
     }
 }
