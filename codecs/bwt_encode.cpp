@@ -68,14 +68,15 @@ bool TBWTEncode::EncodeBlock(const uint8_t* src, uint8_t* dst, int n) {
         const int32_t* const order = FSuffixSort.SortRotations(doubled, period);
         const int copies = n / period;
         int blockRank = 0;
-        for (int i = 0; i < period; ++i) {
-            const int32_t start = order[i];
-            const uint8_t before = doubled[start + period - 1];
-            if (start == 0) blockRank = i;
-            if (copies == 1) {
-                lastColumn[i] = before;
-            } else {
-                std::memset(lastColumn + static_cast<size_t>(i) * copies, before, copies);
+        if (copies == 1) {
+            // Nearly every block: a plain gather, kept free of the periodic case's work.
+            for (int i = 0; i < period; ++i) lastColumn[i] = doubled[order[i] + period - 1];
+            blockRank = static_cast<int>(std::find(order, order + period, 0) - order);
+        } else {
+            for (int i = 0; i < period; ++i) {
+                const int32_t start = order[i];
+                if (start == 0) blockRank = i;
+                std::memset(lastColumn + static_cast<size_t>(i) * copies, doubled[start + period - 1], copies);
                 FRootRank[start] = i;
             }
         }
