@@ -54,7 +54,7 @@ _vopack() {
         create | add) options+=" -m --method --always -C --directory -j --jobs" ;;
         list) options+=" -a --all --json" ;;
         extract) options+=" -C --directory -j --jobs" ;;
-        verify | compact) options+=" -j --jobs" ;;
+        cat | verify | compact) options+=" -j --jobs" ;;
         compress) options+=" -m --method --print-size -j --jobs" ;;
         decompress) options+=" -m --method -s --size -j --jobs" ;;
         help)

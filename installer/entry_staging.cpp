@@ -6,7 +6,7 @@
 namespace vorlane {
 
 TStagedEntry StageEntryFile(TVoPack& pack, const TUpdateTransaction& update, const TPlannedEntry& entry,
-                            const std::function<void(int64_t count)>& decoded) {
+                            const std::function<void(int64_t count)>& decoded, int codecThreads) {
     TStagedEntry staged;
     const std::string shown = ShownName(entry.Name);
     if (!pack.VerifyFileCrc(entry.Index)) {
@@ -27,7 +27,7 @@ TStagedEntry StageEntryFile(TVoPack& pack, const TUpdateTransaction& update, con
             if (decoded) decoded(count);
             return file.Write(data, count);
         },
-        nullptr);
+        nullptr, codecThreads);
     if (fault == TDecodeFault::SinkFailed) {
         staged.Outcome = file.Target() + ": " + file.Error();
     } else if (fault != TDecodeFault::None) {

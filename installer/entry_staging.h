@@ -23,9 +23,10 @@ struct TStagedEntry {
     uint16_t Crc = kCrcStart;            // of the bytes decoded (as far as they came)
 };
 
-// Decodes entry of pack into a file of update (NewStagedFile). decoded, when
+// Decodes entry of pack into a file of update (NewStagedFile), with
+// codecThreads threads for the codec (0: none; see EncodeWith). decoded, when
 // set, receives the count of each block of bytes as it is decoded.
 TStagedEntry StageEntryFile(TVoPack& pack, const TUpdateTransaction& update, const TPlannedEntry& entry,
-                            const std::function<void(int64_t count)>& decoded);
+                            const std::function<void(int64_t count)>& decoded, int codecThreads);
 
 }  // namespace vorlane

@@ -167,6 +167,7 @@ bool TMainForm::StageEntries(TUpdateTransaction& update, const TUpdatePlan& plan
         return OpenResourceStream(resourceName);
     })
                                           : TReaderPacks::TStreamOpener());
+    const int codecThreads = ItemThreads(pool, plan.Entries.size());
     const auto barByBytes = [this](int64_t count) {
         FBytesDone += count;
         SetBar(CodecProgress(FBytesDone, FBytesTotal));
@@ -176,7 +177,7 @@ bool TMainForm::StageEntries(TUpdateTransaction& update, const TUpdatePlan& plan
         [&](size_t index) {
             const TReaderPacks::TLease lease = packs.Borrow();
             return StageEntryFile(lease.Pack(), update, plan.Entries[index],
-                                  threaded ? std::function<void(int64_t)>() : barByBytes);
+                                  threaded ? std::function<void(int64_t)>() : barByBytes, codecThreads);
         },
         [&](size_t index, TStagedEntry& staged) {
             const TPlannedEntry& entry = plan.Entries[index];

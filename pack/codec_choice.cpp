@@ -13,41 +13,49 @@ namespace vorlane {
 
 namespace {
 
+template <class Codec>
+void SetCodecThreads(Codec& codec, int threads) {
+    if constexpr (requires { codec.SetThreads(threads); }) codec.SetThreads(threads);
+}
+
 template <class Encoder>
-std::optional<int> RunEncoder(int inputSize, int outputLimit, ReadCallback read, WriteCallback write,
+std::optional<int> RunEncoder(int threads, int inputSize, int outputLimit, ReadCallback read, WriteCallback write,
                               ProgressCallback progress) {
     Encoder encoder;
+    SetCodecThreads(encoder, threads);
     if (!encoder.Encode(inputSize, outputLimit, std::move(read), std::move(write), std::move(progress)))
         return std::nullopt;
     return encoder.WrittenSize();
 }
 
 template <class Decoder>
-bool RunDecoder(int inputSize, int outputSize, ReadCallback read, WriteCallback write, ProgressCallback progress) {
+bool RunDecoder(int threads, int inputSize, int outputSize, ReadCallback read, WriteCallback write,
+                ProgressCallback progress) {
     Decoder decoder;
+    SetCodecThreads(decoder, threads);
     return decoder.Decode(inputSize, outputSize, std::move(read), std::move(write), std::move(progress));
 }
 
 }  // namespace
 
 std::optional<int> EncodeWith(int selector, int inputSize, int outputLimit, ReadCallback read, WriteCallback write,
-                              ProgressCallback progress) {
+                              ProgressCallback progress, int threads) {
     if (selector == 0)
-        return RunEncoder<TMarielEncode>(inputSize, outputLimit, std::move(read), std::move(write),
+        return RunEncoder<TMarielEncode>(threads, inputSize, outputLimit, std::move(read), std::move(write),
                                          std::move(progress));
     if (selector == 1)
-        return RunEncoder<TCocotteEncode>(inputSize, outputLimit, std::move(read), std::move(write),
+        return RunEncoder<TCocotteEncode>(threads, inputSize, outputLimit, std::move(read), std::move(write),
                                           std::move(progress));
-    return RunEncoder<TCocotteLEEncode>(inputSize, outputLimit, std::move(read), std::move(write),
+    return RunEncoder<TCocotteLEEncode>(threads, inputSize, outputLimit, std::move(read), std::move(write),
                                         std::move(progress));
 }
 
 bool DecodeWith(int selector, int inputSize, int outputSize, ReadCallback read, WriteCallback write,
-                ProgressCallback progress) {
+                ProgressCallback progress, int threads) {
     if (selector == 0)
-        return RunDecoder<TMarielDecode>(inputSize, outputSize, std::move(read), std::move(write),
+        return RunDecoder<TMarielDecode>(threads, inputSize, outputSize, std::move(read), std::move(write),
                                          std::move(progress));
-    return RunDecoder<TCocotteDecode>(inputSize, outputSize, std::move(read), std::move(write),
+    return RunDecoder<TCocotteDecode>(threads, inputSize, outputSize, std::move(read), std::move(write),
                                       std::move(progress));
 }
 

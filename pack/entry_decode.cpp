@@ -4,8 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "codecs/cocotte_decode.h"
-#include "codecs/mariel_decode.h"
+#include "pack/codec_choice.h"
 #include "pack/pack_format.h"
 
 namespace vorlane {
@@ -45,18 +44,17 @@ TDecodeFault CopyStored(TVoPack& pack, VoFILE* handle, bool invert, const TEntry
 }
 
 // Codes 1 and 2: the codec's decoder over the stored bytes.
-template <class Decoder>
-TDecodeFault DecodeStored(TVoPack& pack, VoFILE* handle, const TEntrySink& sink, const ProgressCallback& progress) {
+TDecodeFault DecodeStored(TVoPack& pack, VoFILE* handle, int method, const TEntrySink& sink,
+                          const ProgressCallback& progress, int codecThreads) {
     bool sinkRefused = false;
-    Decoder decoder;
-    const bool decoded = decoder.Decode(
-        pack.Vodsize(handle), pack.Vofsize(handle),
+    const bool decoded = DecodeWith(
+        method - 1, pack.Vodsize(handle), pack.Vofsize(handle),
         [&](uint8_t* buffer, int count) { return ReadStored(pack, handle, buffer, count); },
         [&](const uint8_t* data, int count) {
             sinkRefused = !sink(data, count);
             return !sinkRefused;
         },
-        progress);
+        progress, codecThreads);
     if (decoded) return TDecodeFault::None;
     return sinkRefused ? TDecodeFault::SinkFailed : TDecodeFault::DecodeFailed;
 }
@@ -64,14 +62,15 @@ TDecodeFault DecodeStored(TVoPack& pack, VoFILE* handle, const TEntrySink& sink,
 }  // namespace
 
 TDecodeFault DecodeEntry(TVoPack& pack, std::string_view name, const TEntrySink& sink,
-                         const ProgressCallback& progress) {
+                         const ProgressCallback& progress, int codecThreads) {
     const THandle handle(pack.VofopenComp(name, false), THandleCloser{&pack});
     if (!handle) return TDecodeFault::NotOpenable;
-    switch (pack.VoIsComp(handle.get())) {
+    const int method = pack.VoIsComp(handle.get());
+    switch (method) {
     case kMethodStored: return CopyStored(pack, handle.get(), false, sink, progress);
     case kMethodInverted: return CopyStored(pack, handle.get(), true, sink, progress);
-    case kMethodMariel: return DecodeStored<TMarielDecode>(pack, handle.get(), sink, progress);
-    case kMethodCocotte: return DecodeStored<TCocotteDecode>(pack, handle.get(), sink, progress);
+    case kMethodMariel:
+    case kMethodCocotte: return DecodeStored(pack, handle.get(), method, sink, progress, codecThreads);
     default: return TDecodeFault::UnknownMethod;
     }
 }

@@ -49,10 +49,11 @@ enum class TDecodeFault {
 };
 
 // Decodes the entry found by name (code page 932) in pack into sink,
-// reporting the decoder's progress (percent of the entry). Leaves the pack's
-// stream anywhere.
+// reporting the decoder's progress (percent of the entry), with codecThreads
+// worker threads for a codec that can use them (0: none; see EncodeWith).
+// Leaves the pack's stream anywhere.
 [[nodiscard]] TDecodeFault DecodeEntry(TVoPack& pack, std::string_view name, const TEntrySink& sink,
-                                       const ProgressCallback& progress);
+                                       const ProgressCallback& progress, int codecThreads = 0);
 
 // Why the live entry at index, named name, must not be read: empty when it
 // may be. Refused: an entry that an earlier one of the same name (as the pack

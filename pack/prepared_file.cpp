@@ -38,13 +38,14 @@ TPreparedFile Failure(TPreparedFile file, std::string shown, std::string reason)
 
 // Encodes count bytes of source into dest with the pack's selector (method
 // - 1), as FileEncode does; 0 when the encoder failed.
-int32_t EncodeInto(TStream& dest, TStream& source, int32_t count, int selector, const ProgressCallback& progress) {
+int32_t EncodeInto(TStream& dest, TStream& source, int32_t count, int selector, const ProgressCallback& progress,
+                   int codecThreads) {
     int64_t transferred = 0;
     return EncodeWith(
                selector, count, EncodeOutputLimit(count),
                [&](uint8_t* buffer, int n) { return TVoPack::StreamRead(source, buffer, n, transferred); },
                [&](const uint8_t* buffer, int n) { return TVoPack::StreamWrite(dest, buffer, n, transferred); },
-               progress)
+               progress, codecThreads)
         .value_or(0);
 }
 
@@ -73,7 +74,7 @@ std::unique_ptr<TStream> MakeEncodedStream(TPreparedFile& file, int64_t memoryLi
 }
 
 TPreparedFile PrepareOrFail(const std::string& path, int32_t method, bool keepSmaller, int64_t memoryLimit,
-                            const ProgressCallback& progress) {
+                            const ProgressCallback& progress, int codecThreads) {
     TPreparedFile file;
     file.Path = path;
     std::unique_ptr<TStream> source;
@@ -100,7 +101,7 @@ TPreparedFile PrepareOrFail(const std::string& path, int32_t method, bool keepSm
         std::unique_ptr<TStream> encodedStream = MakeEncodedStream(file, memoryLimit);
         if (file.Failed()) return file;
         if (progress) progress(0);
-        const int32_t encoded = EncodeInto(*encodedStream, *source, file.Size, file.Method - 1, progress);
+        const int32_t encoded = EncodeInto(*encodedStream, *source, file.Size, file.Method - 1, progress, codecThreads);
         if (!keepSmaller || (encoded > 0 && encoded < file.Size)) {
             if (encoded == 0)
                 return Failure(std::move(file), "ファイル" + path + "の圧縮に失敗しました。",
@@ -122,9 +123,9 @@ TPreparedFile PrepareOrFail(const std::string& path, int32_t method, bool keepSm
 }  // namespace
 
 TPreparedFile PrepareFile(const std::string& path, int32_t method, bool keepSmaller, int64_t memoryLimit,
-                          const ProgressCallback& progress) {
+                          const ProgressCallback& progress, int codecThreads) {
     try {
-        return PrepareOrFail(path, method, keepSmaller, memoryLimit, progress);
+        return PrepareOrFail(path, method, keepSmaller, memoryLimit, progress, codecThreads);
     } catch (const std::exception& e) {
         // A seek the stream refused, memory short for the encoded bytes.
         TPreparedFile file;

@@ -57,9 +57,10 @@ struct TPreparedFile {
 };
 
 // Prepares path for AddFile's method and keepSmaller (see TVoPack::AddFile);
-// progress receives the encoder's percentages (may be empty). Never throws:
-// every failure is in FailureShown and FailureReason.
+// progress receives the encoder's percentages (may be empty); codecThreads
+// are the encoder's own worker threads (0: none; see EncodeWith). Never
+// throws: every failure is in FailureShown and FailureReason.
 TPreparedFile PrepareFile(const std::string& path, int32_t method, bool keepSmaller, int64_t memoryLimit,
-                          const ProgressCallback& progress);
+                          const ProgressCallback& progress, int codecThreads = 0);
 
 }  // namespace vorlane

@@ -41,6 +41,17 @@ inline int PoolThreadsForJobs(int jobs) {
     return threads > 1 ? threads : 0;
 }
 
+// Threads each item's own work may start (a codec's block threads) in a run
+// of count items on pool. With fewer items than workers, the workers left
+// idle lend their share to the items, so that one big entry still keeps every
+// core busy; with as many items as workers or more, none: -j N then keeps N
+// cores busy rather than N times a codec's threads.
+inline int ItemThreads(const TThreadPool& pool, size_t count) {
+    const auto workers = static_cast<size_t>(pool.Threads());
+    if (count == 0 || count >= workers) return 0;
+    return static_cast<int>((workers + count - 1) / count);
+}
+
 template <typename Result, typename Work, typename Take>
 bool RunOrdered(TThreadPool& pool, size_t count, Work&& work, Take&& take) {
     std::atomic<bool> stopping{false};

@@ -44,6 +44,22 @@ TEST(OrderedJobs, TakesInOrderWithinTheWindow) {
     EXPECT_EQ(OrderedWindow(0), 1u);  // inline: work(i), take(i), one after the other
 }
 
+// Spare workers go to the items only when there are fewer items than
+// workers, and then every worker is lent out; never to an inline pool.
+TEST(OrderedJobs, ItemThreadsLendOnlySpareWorkers) {
+    struct TCase {
+        int Workers;
+        size_t Items;
+        int Lent;
+    };
+    for (const TCase c : {TCase{0, 1, 0}, TCase{2, 1, 2}, TCase{2, 2, 0}, TCase{8, 3, 3}, TCase{8, 7, 2},
+                          TCase{8, 8, 0}, TCase{8, 100, 0}, TCase{4, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.Workers) + " workers, " + std::to_string(c.Items) + " items");
+        TThreadPool pool(c.Workers);
+        EXPECT_EQ(ItemThreads(pool, c.Items), c.Lent);
+    }
+}
+
 // Of several failing items, the caller gets the first in item order, after
 // every earlier item was taken; items past the window are never started.
 TEST(OrderedJobs, FirstFailureInItemOrderStopsTheRun) {

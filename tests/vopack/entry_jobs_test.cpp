@@ -99,6 +99,59 @@ TEST_F(EntryJobs, ExtractAndVerifyGiveTheSameFilesAndWordsForAnyJobCount) {
     EXPECT_EQ(CountFiles(Dir.Path("out4")), files);  // nothing else (no temporary file) is left
 }
 
+// Fewer entries than -j: each entry's codec sorts its blocks on the spare
+// threads. The pack, the files and the messages stay those of -j 1, for a
+// sound entry and for one damaged past its first block.
+TEST_F(EntryJobs, FewEntriesShareTheThreadsInsideThem) {
+    const std::string large = Sources + "/large.txt";
+    for (const std::vector<std::string>& files : {std::vector<std::string>{large},
+                                                  std::vector<std::string>{large, Sources + "/large.bin"}}) {
+        SCOPED_TRACE(files.size());
+        std::string one;
+        for (const std::string jobs : {"1", "4"}) {
+            const std::string pack = Dir.Path("few" + jobs + ".pak");
+            std::vector<std::string> args = {"create", "-j", jobs, "-m", "cocotte", pack};
+            args.insert(args.end(), files.begin(), files.end());
+            const TToolRun create = RunVopack(args);
+            ASSERT_EQ(create.Status, 0) << create.Err;
+            if (one.empty()) one = ReadWhole(pack);
+            else EXPECT_EQ(ReadWhole(pack), one);
+        }
+    }
+
+    const std::string pack = Dir.Path("few1.pak");
+    const TToolRun cat = RunVopack({"cat", "-j", "4", pack, "large.txt"});
+    EXPECT_EQ(cat.Status, 0) << cat.Err;
+    EXPECT_EQ(cat.Out, ReadWhole(large));
+    fs::create_directory(Dir.Path("out"));
+    const TToolRun extract = RunVopack({"extract", "-j", "4", "-C", Dir.Path("out"), pack, "large.txt"});
+    EXPECT_EQ(extract.Status, 0) << extract.Err;
+    EXPECT_EQ(ReadWhole(Dir.Path("out/large.txt")), ReadWhole(large));
+
+    // The length of a record past the first few blocks set to 0 (the CRC made
+    // to match, so the decoder is what finds it): -j 4 fails as -j 1 does.
+    RewritePack(pack, [](TPackParts& parts) {
+        TVoFileTable3& record = parts.Table[0];
+        size_t at = static_cast<size_t>(record.Offset);
+        for (int skipped = 0; skipped < 10; ++skipped) at += parts.Data.at(at) | (parts.Data.at(at + 1) << 8);
+        parts.Data.at(at) = 0;
+        parts.Data.at(at + 1) = 0;
+        record.Crc = StoredCrc(parts, record);
+    });
+    for (const std::string command : {"verify", "cat"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = {command, "-j", "1", pack};
+        if (command == "cat") args.push_back("large.txt");
+        const TToolRun single = RunVopack(args);
+        args[2] = "4";
+        const TToolRun threaded = RunVopack(args);
+        EXPECT_EQ(single.Status, 1);
+        EXPECT_EQ(threaded.Status, 1);
+        EXPECT_EQ(threaded.Err, single.Err);
+        EXPECT_NE(threaded.Err.find("cannot be decoded to its full size"), std::string::npos) << threaded.Err;
+    }
+}
+
 // Two damaged entries among good ones: -j 4 says what -j 1 says, in entry
 // order; extract writes every good entry, compact stops at the first damaged
 // one and leaves the pack as it was.

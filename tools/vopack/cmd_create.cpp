@@ -127,13 +127,14 @@ int RunCreate(const TOptions& options) {
     // pack is the one -j 1 writes. -j 1 adds each file with AddFile itself.
     TThreadPool pool(PoolThreadsForJobs(options.Jobs));
     const bool threaded = pool.Threads() > 0;
+    const int codecThreads = ItemThreads(pool, sources->size());
     RunOrdered<std::optional<TPreparedFile>>(
         pool, sources->size(),
         [&](size_t index) -> std::optional<TPreparedFile> {
             if (!threaded) return std::nullopt;
             const TSource& source = (*sources)[index];
             return PrepareFile(source.Path, options.Method, KeepSmaller(options, source.Size), kEntryMemoryLimit,
-                               nullptr);
+                               nullptr, codecThreads);
         },
         [&](size_t index, std::optional<TPreparedFile>& prepared) {
             const TSource& source = (*sources)[index];

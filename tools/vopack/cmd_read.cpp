@@ -95,7 +95,7 @@ TSelection SelectEntries(TReading& reading, const std::vector<std::string>& argu
 
 // Decodes the entry at index whole and writes it to standard output; false
 // after reporting why not (nothing of the entry is written then).
-bool CatEntry(TReading& reading, int32_t index) {
+bool CatEntry(TReading& reading, int32_t index, int codecThreads) {
     const std::string name = reading.Pack.GetFileName(index).value_or("");
     if (const std::string problem = EntryReadProblem(reading.Pack, index, name); !problem.empty()) {
         ReportError({reading.Path, DisplayName(name), problem});
@@ -108,7 +108,7 @@ bool CatEntry(TReading& reading, int32_t index) {
             data.insert(data.end(), bytes, bytes + count);
             return true;
         },
-        reading.Progress("decoding", name));
+        reading.Progress("decoding", name), codecThreads);
     ClearProgressLine();
     if (fault != TDecodeFault::None) {
         ReportError({reading.Path, DisplayName(name), DecodeFaultText(fault)});
@@ -131,7 +131,7 @@ struct TExtracted {
 // Decodes the entry at index of pack (the reading's own or a worker's copy)
 // into a file beside its target in directory; progress may be empty.
 TExtracted ExtractToTemporary(TVoPack& pack, int32_t index, const std::string& directory,
-                              const ProgressCallback& progress) {
+                              const ProgressCallback& progress, int codecThreads) {
     const std::string name = pack.GetFileName(index).value_or("");
     const std::string shown = DisplayName(name);
     const TNameResult fileName = ExtractionFileName(name);
@@ -144,7 +144,7 @@ TExtracted ExtractToTemporary(TVoPack& pack, int32_t index, const std::string& d
         file->IsOpen()
             ? DecodeEntry(
                   pack, name, [&file](const uint8_t* data, int64_t count) { return file->Write(data, count); },
-                  progress)
+                  progress, codecThreads)
             : TDecodeFault::SinkFailed;
     if (fault != TDecodeFault::None && fault != TDecodeFault::SinkFailed)
         return {shown, nullptr, JoinMessage({shown, DecodeFaultText(fault) + ", not written"})};
@@ -170,7 +170,7 @@ struct TChecked {
     std::vector<std::string> Problems;
 };
 
-TChecked CheckEntry(TVoPack& pack, int32_t index, const ProgressCallback& progress) {
+TChecked CheckEntry(TVoPack& pack, int32_t index, const ProgressCallback& progress, int codecThreads) {
     const std::string name = pack.GetFileName(index).value_or("");
     const std::string shown = DisplayName(name);
     if (const std::string problem = EntryReadProblem(pack, index, name); !problem.empty())
@@ -182,7 +182,7 @@ TChecked CheckEntry(TVoPack& pack, int32_t index, const ProgressCallback& progre
             decoded += count;
             return true;
         },
-        progress);
+        progress, codecThreads);
     TChecked checked;
     if (fault == TDecodeFault::None && decoded != pack.GetFileSize(index))
         checked.Problems.push_back(JoinMessage({shown, "decoded to " + std::to_string(decoded) + " bytes instead of " +
@@ -193,13 +193,15 @@ TChecked CheckEntry(TVoPack& pack, int32_t index, const ProgressCallback& progre
 
 // Runs work on the entries at indexes, -j at a time, each on a pack of its
 // worker (the reading's own for -j 1, with the progress of each entry shown
-// under what); take receives the results in entry order on this thread.
+// under what), with the codec threads each entry may use (ItemThreads); take
+// receives the results in entry order on this thread.
 template <typename Result, typename Work, typename Take>
 void ForEachEntry(TReading& reading, int jobs, const std::vector<int32_t>& indexes, const std::string& what,
                   Work&& work, Take&& take) {
     TThreadPool pool(PoolThreadsForJobs(jobs));
     TReaderPacks packs(reading.Pack, PackFileOpener(reading.Path, pool));
     const bool threaded = pool.Threads() > 0;
+    const int codecThreads = ItemThreads(pool, indexes.size());
     RunOrdered<Result>(
         pool, indexes.size(),
         [&](size_t at) {
@@ -208,7 +210,7 @@ void ForEachEntry(TReading& reading, int jobs, const std::vector<int32_t>& index
             // Worker threads leave the bar alone: it is drawn as entries are taken.
             ProgressCallback progress;
             if (!threaded) progress = reading.Progress(what, lease.Pack().GetFileName(index).value_or(""));
-            return work(lease.Pack(), index, progress);
+            return work(lease.Pack(), index, progress, codecThreads);
         },
         [&](size_t at, Result& result) {
             if (threaded) reading.Progress(what, reading.Pack.GetFileName(indexes[at]).value_or(""))(100);
@@ -232,8 +234,8 @@ int RunExtract(const TOptions& options) {
     bool allWritten = selection.Complete;
     ForEachEntry<TExtracted>(
         reading, options.Jobs, selection.Indexes, "extracting",
-        [&](TVoPack& pack, int32_t index, const ProgressCallback& progress) {
-            return ExtractToTemporary(pack, index, options.Directory, progress);
+        [&](TVoPack& pack, int32_t index, const ProgressCallback& progress, int codecThreads) {
+            return ExtractToTemporary(pack, index, options.Directory, progress, codecThreads);
         },
         [&](TExtracted& extracted) { allWritten &= PlaceExtracted(reading, extracted); });
     return allWritten ? kExitSuccess : kExitFailure;
@@ -246,7 +248,9 @@ int RunCat(const TOptions& options) {
     TReading reading(options, cmPackAll);
     const TSelection selection = SelectEntries(reading, options.Names);
     bool allWritten = selection.Complete;
-    for (const int32_t index : selection.Indexes) allWritten &= CatEntry(reading, index);
+    // One entry at a time (they go out in order): its codec takes the threads.
+    const int codecThreads = PoolThreadsForJobs(options.Jobs);
+    for (const int32_t index : selection.Indexes) allWritten &= CatEntry(reading, index, codecThreads);
     return allWritten ? kExitSuccess : kExitFailure;
 }
 

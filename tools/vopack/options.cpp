@@ -62,8 +62,8 @@ void AddJobsOption(CLI::App& command, TOptions& options, std::string_view what) 
 }
 
 // The -j of the commands that work entry by entry.
-constexpr std::string_view kEntryJobsHelp = "entries to work on at once, each on a thread of its own; the pack and the files "
-                                   "come out the same for any N";
+constexpr std::string_view kEntryJobsHelp = "entries to work on at once, each on a thread of its own (fewer entries than N "
+                                   "share the threads out inside them); the pack and the files come out the same for any N";
 
 // Threads and input and output files of the raw codec commands; standard
 // input and output when left out.
@@ -147,6 +147,7 @@ TParseResult ParseOptions(std::span<const char* const> args) {
     auto* cat = app.add_subcommand("cat", "write decoded entries to standard output, in the order of the pack");
     cat->add_option("PACK", o.Pack, "the pack")->required();
     cat->add_option("NAME", o.Names, "the entries, by name or pattern")->required();
+    AddJobsOption(*cat, o, "threads to decode an entry with");
 
     auto* verify = app.add_subcommand(
         "verify", "check the pack CRC, every entry's CRC, and that every entry decodes to its full size");

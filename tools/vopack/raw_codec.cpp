@@ -7,6 +7,7 @@
 #include "codecs/cocotte_encode.h"
 #include "codecs/mariel_decode.h"
 #include "codecs/mariel_encode.h"
+#include "pack/codec_choice.h"
 
 namespace vorlane::vopack {
 
@@ -14,28 +15,14 @@ namespace {
 
 constexpr int64_t kMaxStream = std::numeric_limits<int32_t>::max();
 
-// Codecs that can spread their work take the worker threads; the others
-// run as they are.
-template <class Codec>
-void SetCodecThreads(Codec& codec, int threads) {
-    if constexpr (requires { codec.SetThreads(threads); }) codec.SetThreads(threads);
-}
-
-template <class Encoder>
-std::optional<int32_t> RunEncoder(int threads, int32_t inputSize, int32_t limit, const ReadCallback& read,
-                                  const WriteCallback& write, const ProgressCallback& progress) {
-    Encoder encoder;
-    SetCodecThreads(encoder, threads);
-    if (!encoder.Encode(inputSize, limit, read, write, progress)) return std::nullopt;
-    return encoder.WrittenSize();
-}
-
-template <class Decoder>
-bool RunDecoder(int threads, int32_t streamSize, int32_t outputSize, const ReadCallback& read,
-                const WriteCallback& write, const ProgressCallback& progress) {
-    Decoder decoder;
-    SetCodecThreads(decoder, threads);
-    return decoder.Decode(streamSize, outputSize, read, write, progress);
+// The pack's codec selector of each method (pack/codec_choice.h).
+int Selector(TRawMethod method) {
+    switch (method) {
+    case TRawMethod::Mariel: return 0;
+    case TRawMethod::Cocotte: return 1;
+    case TRawMethod::CocotteLE: return 2;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -58,23 +45,13 @@ int32_t RawDecodeInputLimit(TRawMethod method, int32_t outputSize) {
 
 std::optional<int32_t> EncodeRaw(TRawMethod method, int threads, int32_t inputSize, const ReadCallback& read,
                                  const WriteCallback& write, const ProgressCallback& progress) {
-    const int32_t limit = RawEncodeLimit(method, inputSize);
-    switch (method) {
-    case TRawMethod::Mariel: return RunEncoder<TMarielEncode>(threads, inputSize, limit, read, write, progress);
-    case TRawMethod::Cocotte: return RunEncoder<TCocotteEncode>(threads, inputSize, limit, read, write, progress);
-    case TRawMethod::CocotteLE: return RunEncoder<TCocotteLEEncode>(threads, inputSize, limit, read, write, progress);
-    }
-    return std::nullopt;
+    return EncodeWith(Selector(method), inputSize, RawEncodeLimit(method, inputSize), read, write, progress, threads);
 }
 
 bool DecodeRaw(TRawMethod method, int threads, int32_t streamSize, int32_t outputSize, const ReadCallback& read,
                const WriteCallback& write, const ProgressCallback& progress) {
-    switch (method) {
-    case TRawMethod::Mariel: return RunDecoder<TMarielDecode>(threads, streamSize, outputSize, read, write, progress);
-    case TRawMethod::Cocotte:
-    case TRawMethod::CocotteLE: return RunDecoder<TCocotteDecode>(threads, streamSize, outputSize, read, write, progress);
-    }
-    return false;
+    // CocotteLE streams decode as Cocotte: the selector of both decodes with TCocotteDecode.
+    return DecodeWith(Selector(method), streamSize, outputSize, read, write, progress, threads);
 }
 
 }  // namespace vorlane::vopack
