@@ -274,6 +274,9 @@ template <bool kFollowRuns>
 void InduceRotations(const uint8_t* doubled, int n, int32_t* sa, const int32_t* counts) {
     int32_t bounds[kByteValues];
     const auto predecessor = [n](int32_t p) { return (p == 0 ? n : p) - 1; };
+    // Rotation p's first byte and the byte before it, side by side in the
+    // second copy of the string: one cache line instead of two n bytes apart.
+    const uint8_t* const second = doubled + n;
     BucketStarts(counts, bounds, kByteValues);
     TBucketFill<kFollowRuns> fronts(bounds);
     for (int i = 0; i < n; ++i) {
@@ -282,8 +285,8 @@ void InduceRotations(const uint8_t* doubled, int n, int32_t* sa, const int32_t* 
         if (entry < 0) continue;
         // An L rotation p: the one before it is L when its byte is not smaller.
         const int32_t p = predecessor(entry);
-        const uint8_t byte = doubled[p];
-        sa[fronts.Up(byte)] = doubled[p + n - 1] >= byte ? p : ~p;
+        const uint8_t byte = second[p];
+        sa[fronts.Up(byte)] = second[p - 1] >= byte ? p : ~p;
     }
     BucketEnds(counts, bounds, kByteValues);
     TBucketFill<kFollowRuns> ends(bounds);
@@ -295,8 +298,8 @@ void InduceRotations(const uint8_t* doubled, int n, int32_t* sa, const int32_t* 
         }
         // An S rotation p: the one before it is S when its byte is not larger.
         const int32_t p = predecessor(entry);
-        const uint8_t byte = doubled[p];
-        sa[ends.Down(byte)] = doubled[p + n - 1] <= byte ? p : ~p;
+        const uint8_t byte = second[p];
+        sa[ends.Down(byte)] = second[p - 1] <= byte ? p : ~p;
     }
 }
 
