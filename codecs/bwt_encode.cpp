@@ -65,12 +65,11 @@ bool TBWTEncode::EncodeBlock(const uint8_t* src, uint8_t* dst, int n) {
     if (period == 1) {
         std::memset(lastColumn, src[0], n);
     } else {
-        const int32_t* const order = FSuffixSort.SortRotations(doubled, period);
+        // For a periodic block the root's column is spread out below.
+        const int32_t* const order = FSuffixSort.SortRotations(doubled, period, lastColumn);
         const int copies = n / period;
         int blockRank = 0;
         if (copies == 1) {
-            // Nearly every block: a plain gather, kept free of the periodic case's work.
-            for (int i = 0; i < period; ++i) lastColumn[i] = doubled[order[i] + period - 1];
             blockRank = static_cast<int>(std::find(order, order + period, 0) - order);
         } else {
             for (int i = 0; i < period; ++i) {

@@ -269,9 +269,11 @@ private:
 // it passes, so the second scan meets ~p exactly for rotations whose
 // predecessor needs no S placement, and flips them back. Empty entries
 // (-1) are met only in the first scan, in S parts of buckets that the second
-// scan fills before it reads them.
+// scan fills before it reads them. Every rotation is placed exactly once,
+// where it ends (the LMS seeds are placed again by the second scan), so the
+// byte before it, at hand there, goes to the same place of lastColumn.
 template <bool kFollowRuns>
-void InduceRotations(const uint8_t* doubled, int n, int32_t* sa, const int32_t* counts) {
+void InduceRotations(const uint8_t* doubled, int n, int32_t* sa, const int32_t* counts, uint8_t* lastColumn) {
     int32_t bounds[kByteValues];
     const auto predecessor = [n](int32_t p) { return (p == 0 ? n : p) - 1; };
     // Rotation p's first byte and the byte before it, side by side in the
@@ -286,7 +288,10 @@ void InduceRotations(const uint8_t* doubled, int n, int32_t* sa, const int32_t* 
         // An L rotation p: the one before it is L when its byte is not smaller.
         const int32_t p = predecessor(entry);
         const uint8_t byte = second[p];
-        sa[fronts.Up(byte)] = second[p - 1] >= byte ? p : ~p;
+        const uint8_t before = second[p - 1];
+        const int32_t at = fronts.Up(byte);
+        sa[at] = before >= byte ? p : ~p;
+        lastColumn[at] = before;
     }
     BucketEnds(counts, bounds, kByteValues);
     TBucketFill<kFollowRuns> ends(bounds);
@@ -299,7 +304,10 @@ void InduceRotations(const uint8_t* doubled, int n, int32_t* sa, const int32_t* 
         // An S rotation p: the one before it is S when its byte is not larger.
         const int32_t p = predecessor(entry);
         const uint8_t byte = second[p];
-        sa[ends.Down(byte)] = second[p - 1] <= byte ? p : ~p;
+        const uint8_t before = second[p - 1];
+        const int32_t at = ends.Down(byte);
+        sa[at] = before <= byte ? p : ~p;
+        lastColumn[at] = before;
     }
 }
 
@@ -361,9 +369,13 @@ void TBWTSuffixSort::FreeWork() {
     FBuckets.reset();
 }
 
-const int32_t* TBWTSuffixSort::SortRotations(const uint8_t* doubled, int n) {
+const int32_t* TBWTSuffixSort::SortRotations(const uint8_t* doubled, int n, uint8_t* lastColumn) {
     assert(n >= 2 && n <= FMaxLength);
-    if (!SortBySamples(doubled, n)) SortByReduction(doubled, n);
+    if (!SortBySamples(doubled, n, lastColumn)) {
+        SortByReduction(doubled, n);
+        const int32_t* const sa = FSuffixes.get();
+        for (int i = 0; i < n; ++i) lastColumn[i] = doubled[sa[i] + n - 1];
+    }
     return FSuffixes.get();
 }
 
@@ -374,7 +386,7 @@ const int32_t* TBWTSuffixSort::SortRotations(const uint8_t* doubled, int n) {
 // third copy, or the slack) never decide. False, with the sort abandoned,
 // when the tie groups have cost more than kSampleBudget key loads per byte
 // (long repeats): the other path is linear whatever the block.
-bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n) {
+bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n, uint8_t* lastColumn) {
     int32_t* const sa = FSuffixes.get();
     int32_t* const counts = FCounts.get();
     int32_t* const lms = FLms.get();
@@ -410,9 +422,9 @@ bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n) {
     BucketEnds(counts, ends, kByteValues);
     for (int i = count - 1; i >= 0; --i) sa[--ends[doubled[samples[i].Start]]] = samples[i].Start;
     if (scan.EqualNeighbours > n / kRunsCommonShare) {
-        InduceRotations<true>(doubled, n, sa, counts);
+        InduceRotations<true>(doubled, n, sa, counts, lastColumn);
     } else {
-        InduceRotations<false>(doubled, n, sa, counts);
+        InduceRotations<false>(doubled, n, sa, counts, lastColumn);
     }
     return true;
 }
