@@ -420,7 +420,12 @@ bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n, uint8_t* lastC
     std::fill(sa, sa + n, -1);
     int32_t ends[kByteValues];
     BucketEnds(counts, ends, kByteValues);
-    for (int i = count - 1; i >= 0; --i) sa[--ends[doubled[samples[i].Start]]] = samples[i].Start;
+    // The samples of first byte c still fill firsts[c]..firsts[c + 1]: the
+    // sort never moves one out of its first-byte range.
+    for (int c = 0; c < kByteValues; ++c) {
+        int32_t* const to = sa + ends[c] - (firsts[c + 1] - firsts[c]);
+        for (int i = firsts[c]; i < firsts[c + 1]; ++i) to[i - firsts[c]] = samples[i].Start;
+    }
     if (scan.EqualNeighbours > n / kRunsCommonShare) {
         InduceRotations<true>(doubled, n, sa, counts, lastColumn);
     } else {
