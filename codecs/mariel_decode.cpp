@@ -158,6 +158,10 @@ inline const uint8_t* SkipMatchToken(const uint8_t* token, uint32_t code) {
     return next;
 }
 
+uint16_t LoadLE16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
 uint32_t LoadLE32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
@@ -191,6 +195,19 @@ inline void CopyMatch(uint8_t* out, int offset, int length) {
     }
 }
 
+// Length and offset of any match token, from the four stream bytes at its
+// code byte (little-endian; bytes past the token are masked off).
+struct TMatch {
+    int Length;
+    int Offset;
+};
+
+inline TMatch ReadMatch(uint32_t bytes) {
+    const TCodeInfo& info = kCodeTable[bytes & 0xFF];
+    return {.Length = info.Length + static_cast<int>((bytes >> 8) & info.LengthMask),
+            .Offset = info.Offset + static_cast<int>((bytes >> info.OffsetShift) & info.OffsetMask)};
+}
+
 // Where the token decoders work: the unread input, the output, how far back
 // a match may reach, and where decoding must stop to let the caller act.
 struct TDecodeCursor {
@@ -218,9 +235,9 @@ bool DecodeMatch(TDecodeCursor& c) {
         length = static_cast<int>(code >> kLengthCodeShift) + 1;
         offset = static_cast<int>((code & kOffsetCodeMask) - kFirstByteOffsetCode) << 8 | static_cast<int>(bytes >> 8 & 0xFF);
     } else {
-        const TCodeInfo& info = kCodeTable[code];
-        length = info.Length + static_cast<int>((bytes >> 8) & info.LengthMask);
-        offset = info.Offset + static_cast<int>((bytes >> info.OffsetShift) & info.OffsetMask);
+        const TMatch match = ReadMatch(bytes);
+        length = match.Length;
+        offset = match.Offset;
     }
     // Offset 0 wraps to the largest value and fails like a reach before the
     // first output byte.
@@ -295,6 +312,91 @@ bool DecodeRestOfGroup(TDecodeCursor& c, uint32_t flags, int& token) {
     std::memcpy(c.Out, c.In, kLiteralBlock);
     c.Out += run;
     c.In += run;
+    token = kGroupTokens;
+    return true;
+}
+
+// Output of a group whose matches all have lengths of at most 14.
+constexpr int kShortGroupOutput = kGroupTokens * kMaxShortLength;
+
+// Length of a match whose code byte says length 1 to 14 with an offset byte
+// (the match of text), 0 for any other code.
+constexpr auto kShortMatchLength = [] {
+    std::array<uint8_t, 256> table{};
+    for (uint32_t code = 0; code < 256; ++code) {
+        if (IsShortLengthByteOffset(code)) table[code] = static_cast<uint8_t>((code >> kLengthCodeShift) + 1);
+    }
+    return table;
+}();
+
+// True when no literal run of a group is longer than 16 tokens: every 17
+// tokens in a row hold a match (bit i of matches for token i).
+constexpr bool LiteralRunsFit16(uint32_t matches) {
+    uint32_t any = matches | matches >> 1;  // bit i: a match among tokens i to i + 1
+    any |= any >> 2;                        // i to i + 3
+    any |= any >> 4;                        // i to i + 7
+    any |= any >> 8;                        // i to i + 15
+    any |= matches >> 16;                   // i to i + 16
+    return (any & 0xFFFF) == 0xFFFF;
+}
+static_assert(LiteralRunsFit16(1u << 16) && LiteralRunsFit16(1u << 15) && LiteralRunsFit16(0x00010001u));
+static_assert(!LiteralRunsFit16(0) && !LiteralRunsFit16(1u << 17) && !LiteralRunsFit16(1u << 14));
+static_assert(!LiteralRunsFit16(0x00000001u | 1u << 18) && LiteralRunsFit16(0x00000001u | 1u << 17));
+
+// Decodes a whole group from token 0, the flag word read, where the caller
+// made sure that the group is buffered, that more than kShortGroupOutput
+// bytes are left before c.Stop and that every offset up to kMaxOffset lies
+// in the output. Then the text match (length at most 14, offset byte, offset
+// at least 16) needs no check but offset 0 and no look at c.Stop: its group
+// cannot reach it. Token i of the group lies at in + i and writes at out + i,
+// where each match moves in by its extra stream bytes and out by its extra
+// output bytes; a literal run is then the copy of kRunCopy bytes that
+// follows the token before it: 16 where no run is longer (nearly every group
+// of text), else 32. Other matches are read by the table; after one
+// longer than 14 the group goes on here only while the room above still
+// holds, else token tells where it stopped. matches has bit i set for a match
+// as token i.
+template <int kRunCopy>
+bool DecodeShortGroup(TDecodeCursor& c, uint32_t matches, int& token) {
+    const uint8_t* in = c.In;
+    uint8_t* out = c.Out;
+    std::memcpy(out, in, kRunCopy);
+    while (matches != 0) {
+        const size_t match = static_cast<uint32_t>(std::countr_zero(matches));
+        matches &= matches - 1;
+        const uint8_t* const code = in + match;
+        uint8_t* const target = out + match;
+        const size_t length = kShortMatchLength[code[0]];
+        // The offset byte behind the low nibble of the code byte: the offset
+        // plus kFirstByteOffsetCode * 256, meaningful only where length is
+        // not 0.
+        const uint32_t offsetCode = std::rotl(LoadLE16(code), 8) & 0xFFFu;
+        if (length != 0 && offsetCode >= kFirstByteOffsetCode * 256 + 16) [[likely]] {
+            std::memcpy(target, target + kFirstByteOffsetCode * 256 - offsetCode, 16);
+            std::memcpy(target + length, code + 2, kRunCopy);
+            in += 1;
+            out += length - 1;
+        } else {
+            // Any other match. The whole history lies behind, so only offset
+            // 0 and a length above kMaxDecodedLength are corrupt.
+            const uint32_t bytes = LoadLE32(code);
+            const TMatch other = ReadMatch(bytes);
+            if (other.Offset == 0 || other.Length > kMaxDecodedLength) return false;
+            CopyMatch(target, other.Offset, other.Length);
+            const size_t size = static_cast<size_t>(TokenSize(bytes & 0xFF));
+            c.In = code + size;
+            c.Out = target + other.Length;
+            if (other.Length > kMaxShortLength && c.Stop - c.Out <= kShortGroupOutput) [[unlikely]] {
+                token = static_cast<int>(match) + 1;
+                return true;
+            }
+            std::memcpy(c.Out, c.In, kRunCopy);
+            in += size - 1;
+            out += other.Length - 1;
+        }
+    }
+    c.In = in + kGroupTokens;
+    c.Out = out + kGroupTokens;
     token = kGroupTokens;
     return true;
 }
@@ -382,7 +484,15 @@ bool TMarielDecode::DecodeTokens() {
                 flags = LoadLE32(c.In);
                 c.In += kFlagWordSize;
             }
-            if (!DecodeRestOfGroup(c, flags, token)) return false;
+            bool ok;
+            if (token == 0 && c.Stop - c.Out > kShortGroupOutput && c.Out - c.Lowest >= kMaxOffset) {
+                const uint32_t matches = ReverseBits(flags);
+                ok = LiteralRunsFit16(matches) ? DecodeShortGroup<16>(c, matches, token)
+                                               : DecodeShortGroup<kLiteralBlock>(c, matches, token);
+            } else {
+                ok = DecodeRestOfGroup(c, flags, token);
+            }
+            if (!ok) return false;
         } while (token == kGroupTokens && c.Out < c.Stop && c.InEnd - c.In >= margin);
     }
 

@@ -68,6 +68,11 @@ public:
         TNode* const threeHeads = FThreeHeads.get();
         TLinks* const ring = FLinks.get();
         const int32_t ringMask = FRingMask;
+        // The links of the position before, kept from one position to the
+        // next: in a run of one byte value each position's head is the one
+        // before, and reading its links back from the ring would wait on the
+        // store just made, a position at a time.
+        TSpan previous = LoadSpan(ring[(first - 1) & ringMask]);
         for (int32_t position = first; position < first + count; ++position, ++at) {
             const uint32_t bytes = LoadFour(at);
             twoHeads[bytes & 0xFFFF] = position;
@@ -76,7 +81,9 @@ public:
             // A head that has left the index may have had its slot reused,
             // so its "links" are then garbage; but a walk stops at that head
             // already and never reads them.
-            PushLink(ring[position & ringMask], ring[head & ringMask], head);
+            const TSpan older = head == position - 1 ? previous : LoadSpan(ring[head & ringMask]);
+            previous = PushSpan(older, head);
+            StoreSpan(ring[position & ringMask], previous);
             head = position;
         }
         FNewest = first + count - 1;
@@ -105,24 +112,38 @@ private:
     struct alignas(32) TLinks {
         TNode Older[kLinkSpan];
     };
-    // Sets to's links for a new head: the old head, then all but the last of
-    // from's links (to and from may be the same). With SSE2 two byte shifts
-    // per half: built element by element, the compiler goes through a stack
-    // copy whose 16-byte reloads wait for stores they cannot be forwarded
-    // from, which cost more than the rest of an insert.
-    static void PushLink(TLinks& to, const TLinks& from, TNode head) noexcept {
+    // A position's links held in registers (with SSE2 two vectors; built
+    // element by element, the compiler would go through a stack copy whose
+    // 16-byte reloads wait for stores they cannot be forwarded from, which
+    // cost more than the rest of an insert).
 #if defined(__SSE2__)
+    struct TSpan {
+        __m128i Low, High;
+    };
+    static TSpan LoadSpan(const TLinks& links) noexcept {
         static_assert(kLinkSpan == 8 && sizeof(TNode) == 4);
-        const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(from.Older));
-        const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(from.Older + 4));
-        _mm_store_si128(reinterpret_cast<__m128i*>(to.Older), _mm_or_si128(_mm_slli_si128(low, 4), _mm_cvtsi32_si128(head)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(to.Older + 4),
-                        _mm_or_si128(_mm_slli_si128(high, 4), _mm_srli_si128(low, 12)));
-#else
-        for (int i = kLinkSpan - 1; i > 0; --i) to.Older[i] = from.Older[i - 1];
-        to.Older[0] = head;
-#endif
+        return {_mm_load_si128(reinterpret_cast<const __m128i*>(links.Older)),
+                _mm_load_si128(reinterpret_cast<const __m128i*>(links.Older + 4))};
     }
+    static void StoreSpan(TLinks& links, TSpan span) noexcept {
+        _mm_store_si128(reinterpret_cast<__m128i*>(links.Older), span.Low);
+        _mm_store_si128(reinterpret_cast<__m128i*>(links.Older + 4), span.High);
+    }
+    // The links of a new head: the old head, then all but the last of its.
+    static TSpan PushSpan(TSpan span, TNode head) noexcept {
+        return {_mm_or_si128(_mm_slli_si128(span.Low, 4), _mm_cvtsi32_si128(head)),
+                _mm_or_si128(_mm_slli_si128(span.High, 4), _mm_srli_si128(span.Low, 12))};
+    }
+#else
+    using TSpan = TLinks;
+    static TSpan LoadSpan(const TLinks& links) noexcept { return links; }
+    static void StoreSpan(TLinks& links, TSpan span) noexcept { links = span; }
+    static TSpan PushSpan(TSpan span, TNode head) noexcept {
+        for (int i = kLinkSpan - 1; i > 0; --i) span.Older[i] = span.Older[i - 1];
+        span.Older[0] = head;
+        return span;
+    }
+#endif
 
     // The four bytes at at, the first in the low byte.
     static uint32_t LoadFour(const uint8_t* at) noexcept {

@@ -9,6 +9,10 @@
 
 #include "codecs/mariel_format.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vorlane {
 
 namespace {
@@ -152,6 +156,23 @@ private:
     uint64_t FCheckValue = 0;
 };
 
+// Whether all kLinkSpan links at older are at least oldest: then the span
+// is walked without a check per link, which is most of a rejected
+// candidate's cost.
+bool AllLive(const TNode* older, TNode oldest) {
+#if defined(__SSE2__)
+    static_assert(TMarielHush::kLinkSpan == 8 && sizeof(TNode) == 4);
+    const __m128i floor = _mm_set1_epi32(oldest - 1);
+    const __m128i low = _mm_cmpgt_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(older)), floor);
+    const __m128i high = _mm_cmpgt_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(older + 4)), floor);
+    return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF;
+#else
+    bool live = true;
+    for (int i = 0; i < TMarielHush::kLinkSpan; ++i) live &= older[i] >= oldest;
+    return live;
+#endif
+}
+
 // Walks the three-byte chain of the cursor, newest first, kLinkSpan links
 // per load, calling visit(node) until it returns true. With kMayJump, visit
 // may also set its second argument to a position further down the chain to
@@ -170,11 +191,22 @@ void WalkChain(const TMarielHush& hush, const uint8_t* cursor, Visit visit) {
             jump = TMarielHush::kNone;
         }
         const TNode* const older = hush.Older(node);
+        if (AllLive(older, oldest)) [[likely]] {
 #pragma GCC unroll 8
-        for (int i = 0; i < TMarielHush::kLinkSpan; ++i) {
-            if (older[i] < oldest || visit(older[i], jump)) return;
-            if constexpr (kMayJump) {
-                if (jump != TMarielHush::kNone) break;
+            for (int i = 0; i < TMarielHush::kLinkSpan; ++i) {
+                if (visit(older[i], jump)) return;
+                if constexpr (kMayJump) {
+                    if (jump != TMarielHush::kNone) break;
+                }
+            }
+        } else {
+            // The chain ends in this span. Links after its end may be
+            // garbage, however live they look.
+            for (int i = 0; i < TMarielHush::kLinkSpan; ++i) {
+                if (older[i] < oldest || visit(older[i], jump)) return;
+                if constexpr (kMayJump) {
+                    if (jump != TMarielHush::kNone) break;
+                }
             }
         }
         node = older[TMarielHush::kLinkSpan - 1];

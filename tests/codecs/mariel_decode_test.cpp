@@ -171,27 +171,46 @@ TEST(MarielDecode, RejectsCorruptStreams) {
 
 // The same faults where whole groups are decoded at a time (enough stream
 // buffered), at every place in a group: each kind of match token is sized
-// and read there on its own path.
+// and read there on its own path. Once a whole history (1535 bytes) lies
+// behind, groups of text matches take a path that checks only what can still
+// be wrong: the faults there follow text matches in their group.
 TEST(MarielDecode, RejectsCorruptMatchesInWholeGroups) {
     struct TCase {
         const char* Name;
         int LengthCode, LengthValue, OffsetCode, OffsetByte;
+        bool CorruptAfterHistory;
     } const cases[] = {
-        {"offset 0 with an offset byte", 2, 0, 10, 0},
-        {"offset 0 with a length byte", 14, 20, 10, 0},
-        {"offset past the output", 2, 0, 15, 255},  // 1535 after at most 71 bytes
-        {"offset past the output, short form", 0, 0, 9, 0},  // offset 10
-        {"length above 16384", 15, 16385, 0, 0},
+        {"offset 0 with an offset byte", 2, 0, 10, 0, true},
+        {"offset 0 with a length byte", 14, 20, 10, 0, true},
+        {"offset past the output", 2, 0, 15, 255, false},  // 1535 after at most 71 bytes
+        {"offset past the output, short form", 0, 0, 9, 0, false},  // offset 10
+        {"length above 16384", 15, 16385, 0, 0, true},
+        {"length above 16384 with an offset byte", 15, 16385, 10, 20, true},
     };
     for (const TCase& c : cases) {
-        for (int lead = 0; lead < 64; ++lead) {
-            if (c.OffsetCode == 9 && lead >= 10) continue;  // offset 10 is then valid
-            TMarielStreamWriter writer;
-            for (int i = 0; i < lead; ++i) writer.Literal(static_cast<uint8_t>('a' + i % 26));
-            writer.RawMatch(c.LengthCode, c.LengthValue, c.OffsetCode, c.OffsetByte);
-            for (int i = 0; i < 300; ++i) writer.Literal('z');
-            const TCodecRun run = RunMarielDecode(writer.Stream(), 20000);
-            EXPECT_FALSE(run.Ok) << c.Name << ", " << lead << " literals before";
+        for (const int history : {0, 2048}) {
+            if (history != 0 && !c.CorruptAfterHistory) continue;
+            for (int lead = 0; lead < 64; ++lead) {
+                if (c.OffsetCode == 9 && lead >= 10) continue;  // offset 10 is then valid
+                TMarielStreamWriter writer;
+                for (int i = 0; i < history; ++i) writer.Literal(static_cast<uint8_t>(i * 7));  // whole groups
+                for (int i = 0; i < lead; ++i) {
+                    if (history != 0 && i % 2 == 0) {
+                        writer.Match(3 + i % 12, 700);
+                    } else {
+                        writer.Literal(static_cast<uint8_t>('a' + i % 26));
+                    }
+                }
+                // The size a decoder that let the match through would produce,
+                // so that only the check can make the run fail.
+                const int length = c.LengthCode < 14 ? c.LengthCode + 1 : c.LengthValue;
+                const int outputSize = static_cast<int>(writer.Expected().size()) + length + 1000;
+                writer.RawMatch(c.LengthCode, c.LengthValue, c.OffsetCode, c.OffsetByte);
+                for (int i = 0; i < 1000; ++i) writer.Literal('z');  // the group is far from the end
+                const TCodecRun run = RunMarielDecode(writer.Stream(), outputSize);
+                EXPECT_FALSE(run.Ok) << c.Name << ", " << history << " bytes of history, " << lead
+                                     << " tokens before";
+            }
         }
     }
 }
@@ -239,6 +258,29 @@ TEST(MarielDecode, AGroupEndsAtTheLiteralThatCompletesTheOutput) {
             TBytes expected = wanted;
             expected.push_back('y');
             ASSERT_EQ(run.Output, expected) << "lead " << lead << " tail " << tail;
+        }
+    }
+}
+
+// The same with a match completing the output after a whole history, where
+// groups of text matches are decoded without looking for the end at each
+// token: the long match is the token that completes it, and the corrupt one
+// after it in the group must not be read.
+TEST(MarielDecode, AMatchThatCompletesTheOutputEndsItsGroup) {
+    for (int lead = 0; lead < 31; ++lead) {
+        for (const int length : {200, 1000}) {
+            TMarielStreamWriter writer;
+            for (int i = 0; i < 2048; ++i) writer.Literal(static_cast<uint8_t>(i * 7));  // whole groups
+            for (int i = 0; i < lead; ++i) writer.Match(3, 100 + i);
+            writer.Match(length, 900);
+            const TBytes expected = writer.Expected();
+            writer.RawMatch(2, 0, 10, 0);  // offset 0: corrupt
+            for (int i = 0; i < 200; ++i) writer.Literal('z');
+            const int outputSize = static_cast<int>(expected.size()) - length / 2;
+            const TCodecRun run = RunMarielDecode(writer.Stream(), outputSize);
+            ASSERT_TRUE(run.Ok) << "lead " << lead << " length " << length;
+            ASSERT_EQ(run.Output, TBytes(expected.begin(), expected.begin() + outputSize))
+                << "lead " << lead << " length " << length;
         }
     }
 }
