@@ -120,5 +120,42 @@ TEST(MTFCoder, MatchesThePlainRuleOnEveryRank) {
     }
 }
 
+// Coding a block in two steps (the block on its own, then its first ranks in
+// order) must give EncodeBlock's bytes and leave the same list behind: blocks
+// of one value, of every value, empty ones, and blocks that share few values
+// with the ones before them.
+TEST(MTFCoder, BlockInTwoStepsMatchesEncodeBlock) {
+    const unsigned seed = 5150;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    std::vector<Bytes> blocks;
+    blocks.push_back(Bytes(50, 'x'));
+    Bytes everyValue(256);
+    for (int v = 0; v < 256; ++v) everyValue[v] = static_cast<uint8_t>(255 - v);
+    blocks.push_back(everyValue);
+    blocks.push_back({});
+    blocks.push_back({'x'});
+    for (int round = 0; round < 30; ++round) {
+        const int width = 1 + static_cast<int>(random() % 256);
+        const int base = static_cast<int>(random() % 256);
+        Bytes block(random() % 5000);
+        for (uint8_t& byte : block) byte = static_cast<uint8_t>(base + random() % width);
+        blocks.push_back(block);
+    }
+    blocks.push_back(everyValue);
+
+    TMTFEncode whole;
+    TMTFEncode inOrder;
+    TMTFBlockPart part;
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        Bytes expected = blocks[k];
+        ASSERT_TRUE(whole.EncodeBlock(expected.data(), static_cast<int>(expected.size())));
+        Bytes buffer = blocks[k];
+        part.Encode(buffer.data(), static_cast<int>(buffer.size()));
+        inOrder.FinishBlock(part, buffer.data());
+        ASSERT_EQ(buffer, expected) << "block " << k;
+    }
+}
+
 }  // namespace
 }  // namespace vorlane
