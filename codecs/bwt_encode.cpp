@@ -65,17 +65,17 @@ bool TBWTEncode::EncodeBlock(const uint8_t* src, uint8_t* dst, int n) {
     if (period == 1) {
         std::memset(lastColumn, src[0], n);
     } else {
-        const int32_t* const order = FSuffixSort.SortRotations(doubled, period);
+        // For a periodic block the root's column is spread out below.
+        const int32_t* const order = FSuffixSort.SortRotations(doubled, period, lastColumn);
         const int copies = n / period;
         int blockRank = 0;
-        for (int i = 0; i < period; ++i) {
-            const int32_t start = order[i];
-            const uint8_t before = doubled[start + period - 1];
-            if (start == 0) blockRank = i;
-            if (copies == 1) {
-                lastColumn[i] = before;
-            } else {
-                std::memset(lastColumn + static_cast<size_t>(i) * copies, before, copies);
+        if (copies == 1) {
+            blockRank = static_cast<int>(std::find(order, order + period, 0) - order);
+        } else {
+            for (int i = 0; i < period; ++i) {
+                const int32_t start = order[i];
+                if (start == 0) blockRank = i;
+                std::memset(lastColumn + static_cast<size_t>(i) * copies, doubled[start + period - 1], copies);
                 FRootRank[start] = i;
             }
         }

@@ -21,6 +21,8 @@ constexpr int kKeyBytes = 8;            // bytes in a sample key
 constexpr int kTallies = 4;             // byte counts kept apart in a counting pass
 constexpr int kInsertionSortMax = 32;  // sample ranges up to this size sort by insertion, larger by counting
 constexpr int kRunsCommonShare = 8;     // a block has many runs when more than 1 byte in this many equals the next
+constexpr int kSmallCountingRange = 512;  // sample ranges below this size count in one tally: clearing and
+                                          // summing four costs them more than the spread saves
 constexpr int kSampleBudget = 3;        // key reloads per block byte before the block goes to SA-IS
 
 // Every recursion level takes its work space from the front of what the
@@ -198,18 +200,18 @@ TLmsScan FindLmsRotations(const uint8_t* doubled, int n, int32_t* lms, int32_t* 
 // where items of byte c go in a counting sort. Neighbouring items often
 // share the byte, so the counting is spread over kTallies tallies to keep
 // each increment from waiting for the one before.
-template <typename ByteOf>
+template <int kTallyCount = kTallies, typename ByteOf>
 void CountingStarts(int count, ByteOf byteOf, int32_t* starts) {
-    int32_t tallies[kTallies][kByteValues] = {};
+    int32_t tallies[kTallyCount][kByteValues] = {};
     int i = 0;
-    for (; i + kTallies <= count; i += kTallies) {
-        for (int t = 0; t < kTallies; ++t) ++tallies[t][byteOf(i + t)];
+    for (; i + kTallyCount <= count; i += kTallyCount) {
+        for (int t = 0; t < kTallyCount; ++t) ++tallies[t][byteOf(i + t)];
     }
     for (; i < count; ++i) ++tallies[0][byteOf(i)];
     starts[0] = 0;
     for (int c = 0; c < kByteValues; ++c) {
         int32_t total = 0;
-        for (int t = 0; t < kTallies; ++t) total += tallies[t][c];
+        for (int t = 0; t < kTallyCount; ++t) total += tallies[t][c];
         starts[c + 1] = starts[c] + total;
     }
 }
@@ -267,11 +269,16 @@ private:
 // it passes, so the second scan meets ~p exactly for rotations whose
 // predecessor needs no S placement, and flips them back. Empty entries
 // (-1) are met only in the first scan, in S parts of buckets that the second
-// scan fills before it reads them.
+// scan fills before it reads them. Every rotation is placed exactly once,
+// where it ends (the LMS seeds are placed again by the second scan), so the
+// byte before it, at hand there, goes to the same place of lastColumn.
 template <bool kFollowRuns>
-void InduceRotations(const uint8_t* doubled, int n, int32_t* sa, const int32_t* counts) {
+void InduceRotations(const uint8_t* doubled, int n, int32_t* sa, const int32_t* counts, uint8_t* lastColumn) {
     int32_t bounds[kByteValues];
     const auto predecessor = [n](int32_t p) { return (p == 0 ? n : p) - 1; };
+    // Rotation p's first byte and the byte before it, side by side in the
+    // second copy of the string: one cache line instead of two n bytes apart.
+    const uint8_t* const second = doubled + n;
     BucketStarts(counts, bounds, kByteValues);
     TBucketFill<kFollowRuns> fronts(bounds);
     for (int i = 0; i < n; ++i) {
@@ -280,8 +287,11 @@ void InduceRotations(const uint8_t* doubled, int n, int32_t* sa, const int32_t* 
         if (entry < 0) continue;
         // An L rotation p: the one before it is L when its byte is not smaller.
         const int32_t p = predecessor(entry);
-        const uint8_t byte = doubled[p];
-        sa[fronts.Up(byte)] = doubled[p + n - 1] >= byte ? p : ~p;
+        const uint8_t byte = second[p];
+        const uint8_t before = second[p - 1];
+        const int32_t at = fronts.Up(byte);
+        sa[at] = before >= byte ? p : ~p;
+        lastColumn[at] = before;
     }
     BucketEnds(counts, bounds, kByteValues);
     TBucketFill<kFollowRuns> ends(bounds);
@@ -293,8 +303,11 @@ void InduceRotations(const uint8_t* doubled, int n, int32_t* sa, const int32_t* 
         }
         // An S rotation p: the one before it is S when its byte is not larger.
         const int32_t p = predecessor(entry);
-        const uint8_t byte = doubled[p];
-        sa[ends.Down(byte)] = doubled[p + n - 1] <= byte ? p : ~p;
+        const uint8_t byte = second[p];
+        const uint8_t before = second[p - 1];
+        const int32_t at = ends.Down(byte);
+        sa[at] = before <= byte ? p : ~p;
+        lastColumn[at] = before;
     }
 }
 
@@ -356,9 +369,13 @@ void TBWTSuffixSort::FreeWork() {
     FBuckets.reset();
 }
 
-const int32_t* TBWTSuffixSort::SortRotations(const uint8_t* doubled, int n) {
+const int32_t* TBWTSuffixSort::SortRotations(const uint8_t* doubled, int n, uint8_t* lastColumn) {
     assert(n >= 2 && n <= FMaxLength);
-    if (!SortBySamples(doubled, n)) SortByReduction(doubled, n);
+    if (!SortBySamples(doubled, n, lastColumn)) {
+        SortByReduction(doubled, n);
+        const int32_t* const sa = FSuffixes.get();
+        for (int i = 0; i < n; ++i) lastColumn[i] = doubled[sa[i] + n - 1];
+    }
     return FSuffixes.get();
 }
 
@@ -369,7 +386,7 @@ const int32_t* TBWTSuffixSort::SortRotations(const uint8_t* doubled, int n) {
 // third copy, or the slack) never decide. False, with the sort abandoned,
 // when the tie groups have cost more than kSampleBudget key loads per byte
 // (long repeats): the other path is linear whatever the block.
-bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n) {
+bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n, uint8_t* lastColumn) {
     int32_t* const sa = FSuffixes.get();
     int32_t* const counts = FCounts.get();
     int32_t* const lms = FLms.get();
@@ -403,11 +420,16 @@ bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n) {
     std::fill(sa, sa + n, -1);
     int32_t ends[kByteValues];
     BucketEnds(counts, ends, kByteValues);
-    for (int i = count - 1; i >= 0; --i) sa[--ends[doubled[samples[i].Start]]] = samples[i].Start;
+    // The samples of first byte c still fill firsts[c]..firsts[c + 1]: the
+    // sort never moves one out of its first-byte range.
+    for (int c = 0; c < kByteValues; ++c) {
+        int32_t* const to = sa + ends[c] - (firsts[c + 1] - firsts[c]);
+        for (int i = firsts[c]; i < firsts[c + 1]; ++i) to[i - firsts[c]] = samples[i].Start;
+    }
     if (scan.EqualNeighbours > n / kRunsCommonShare) {
-        InduceRotations<true>(doubled, n, sa, counts);
+        InduceRotations<true>(doubled, n, sa, counts, lastColumn);
     } else {
-        InduceRotations<false>(doubled, n, sa, counts);
+        InduceRotations<false>(doubled, n, sa, counts, lastColumn);
     }
     return true;
 }
@@ -444,13 +466,20 @@ void TBWTSuffixSort::SortSampleKeys(int begin, int end, int depth) {
     const int shift = (std::bit_width(differing) - 1) / 8 * 8;
     const auto byteOf = [shift](const TSample& sample) { return static_cast<uint8_t>(sample.Key >> shift); };
     int32_t starts[kByteValues + 1];
-    CountingStarts(end - begin, [&](int i) { return byteOf(samples[begin + i]); }, starts);
+    const auto rangeByte = [&](int i) { return byteOf(samples[begin + i]); };
+    if (end - begin < kSmallCountingRange) {
+        CountingStarts<1>(end - begin, rangeByte, starts);
+    } else {
+        CountingStarts(end - begin, rangeByte, starts);
+    }
     int32_t next[kByteValues];
     std::copy(starts, starts + kByteValues, next);
     TSample* const scratch = FScratch.get();
     for (int j = begin; j < end; ++j) scratch[next[byteOf(samples[j])]++] = samples[j];
     std::copy(scratch, scratch + (end - begin), samples + begin);
-    for (int c = 0; c < kByteValues; ++c) {
+    // Only the bytes from the range's first to its last can hold samples.
+    const int last = byteOf(samples[end - 1]);
+    for (int c = byteOf(samples[begin]); c <= last; ++c) {
         if (starts[c + 1] - starts[c] >= 2) SortSampleKeys(begin + starts[c], begin + starts[c + 1], depth);
     }
 }

@@ -31,22 +31,27 @@ public:
     // doubled: a primitive string s of n bytes (no rotation of s equals
     // another, so 2 <= n), written twice, then kReadSlack readable bytes.
     // Returns the start positions of the n rotations of s in increasing
-    // order. The array lives in the work space until the next call.
-    // Requires n <= maxLength and AllocWork done. Never allocates.
-    const int32_t* SortRotations(const uint8_t* doubled, int n);
+    // order, and writes the byte before each of them, in that order, to
+    // lastColumn[0..n). The array lives in the work space until the next
+    // call. Requires n <= maxLength and AllocWork done. Never allocates.
+    const int32_t* SortRotations(const uint8_t* doubled, int n, uint8_t* lastColumn);
 
 private:
+    // 12 bytes, not 16: the samples and their scratch copy are the largest
+    // arrays of the sort, and a quarter less of them stays in the cache.
+#pragma pack(push, 4)
     struct TSample {
         uint64_t Key;  // 8 bytes of the rotation from the current depth, big-endian
         int32_t Start;
     };
+#pragma pack(pop)
     struct TTieGroup {
         int32_t Begin;
         int32_t End;
         int32_t Depth;
     };
 
-    bool SortBySamples(const uint8_t* doubled, int n);
+    bool SortBySamples(const uint8_t* doubled, int n, uint8_t* lastColumn);
     void SortSampleKeys(int begin, int end, int depth);
     void SortByReduction(const uint8_t* doubled, int n);
 

@@ -97,6 +97,7 @@ bool TCocotteDecode::Initialize() {
     FOutputTotal = 0;
     FBlocksRead = 0;
     FBlocksWritten = 0;
+    FBlocksMoved = 0;
     FRecordLength = 0;
     FBlockLength = 0;
     return true;
@@ -124,26 +125,57 @@ void TCocotteDecode::CodingLoop() {
     }
 }
 
-// Reads and decodes records into the free slots and starts their inverse
-// sorts, in order, until the slots are full, the output size is covered or
-// the stream ends; false when a record is corrupt. The first record is read
-// even for an output size of 0: the stream must hold a valid one.
+// Reads and range decodes records into the free slots and hands each block
+// to the pool for the rest, in order, until the slots are full, the output
+// size is covered or the stream ends; false when a record is corrupt. The
+// first record is read even for an output size of 0: the stream must hold a
+// valid one.
 bool TCocotteDecode::FillSlots() {
     while ((FOutputQueued < FOutputSize || FBlocksRead == 0) && FInputRead < FInputSize &&
            FBlocksRead - FBlocksWritten < static_cast<int64_t>(FSlots.size())) {
         TBlockSlot& slot = FSlots[FBlocksRead % FSlots.size()];
         if (!ReadInBuffer(slot)) return false;
-        const uint8_t* const block = DecodeRecord(slot);
-        if (!block) return false;
+        uint8_t* const transformed = DecodeRecord(slot);
+        if (!transformed) return false;
         slot.OutputLength = static_cast<int>(std::min<int64_t>(FBlockLength, FOutputSize - FOutputQueued));
         slot.InputEnd = FInputRead;
         FOutputQueued += slot.OutputLength;
-        ++FBlocksRead;
+        const int64_t block = FBlocksRead++;
         const int transformedSize = bwt::TransformedSize(FBlockLength);
-        slot.Sorted = FPool->Submit(
-            [&slot, block, transformedSize] { return slot.BlockSort->DecodeBlock(block, slot.Output.get(), transformedSize); });
+        slot.Sorted = FPool->Submit([this, &slot, block, transformed, transformedSize] {
+            return FinishBlock(slot, block, transformed, transformedSize);
+        });
     }
     return true;
+}
+
+// The worker's part of a block: move-to-front decoding in block order, then
+// the inverse sort. The pool starts jobs in the order they were queued, so
+// the block before is already on a thread (or done) when this one waits
+// for it, and no job waits for one queued behind it: with one worker, or
+// none, every turn has come by the time it is asked for. The turn passes on
+// whatever happens, so no later block waits forever.
+bool TCocotteDecode::FinishBlock(TBlockSlot& slot, int64_t block, uint8_t* transformed, int transformedSize) {
+    {
+        std::unique_lock lock(FMoveLock);
+        FMoveTurn.wait(lock, [this, block] { return FBlocksMoved == block; });
+    }
+    struct TPassTurn {
+        TCocotteDecode& Decoder;
+        ~TPassTurn() {
+            {
+                const std::lock_guard lock(Decoder.FMoveLock);
+                ++Decoder.FBlocksMoved;
+            }
+            Decoder.FMoveTurn.notify_all();
+        }
+    };
+    bool moved = false;
+    {
+        const TPassTurn pass{*this};
+        moved = FMoveToFront->DecodeBlock(transformed, transformedSize);
+    }
+    return moved && slot.BlockSort->DecodeBlock(transformed, slot.Output.get(), transformedSize);
 }
 
 // Reads the next record into the slot; false when its lengths are corrupt or
@@ -162,9 +194,9 @@ bool TCocotteDecode::ReadInBuffer(TBlockSlot& slot) {
            FRecordLength <= cocotte::StoredRecordLength(FBlockLength);
 }
 
-// Range and move-to-front decodes the slot's record; the transformed block,
-// ready for the inverse sort, or null when the record is corrupt.
-const uint8_t* TCocotteDecode::DecodeRecord(TBlockSlot& slot) {
+// Range decodes the slot's record; the move-to-front coded block, or null
+// when the record is corrupt.
+uint8_t* TCocotteDecode::DecodeRecord(TBlockSlot& slot) {
     uint8_t* const payload = slot.Record.get() + cocotte::kPayloadOffset;
     const int payloadLength = FRecordLength - cocotte::kHeaderSize;
     const int transformedSize = bwt::TransformedSize(FBlockLength);
@@ -180,7 +212,7 @@ const uint8_t* TCocotteDecode::DecodeRecord(TBlockSlot& slot) {
             return nullptr;
         }
     }
-    return FMoveToFront->DecodeBlock(block, transformedSize) ? block : nullptr;
+    return block;
 }
 
 }  // namespace vorlane

@@ -13,12 +13,14 @@
 //      stream bytes read.
 // It stops, with true, as soon as the output size is reached.
 //
-// Threads (SetThreads): the inverse block sort of a block needs nothing from
-// the blocks before it, so with threads it runs on worker threads while the
-// caller's thread reads and range decodes the next records (range decoding
-// and move-to-front run on from record to record, so they stay in order).
-// The output is the same for every thread count. The callbacks are only
-// ever called on the caller's thread, in order; with threads, up to
+// Threads (SetThreads): the caller's thread reads and range decodes the
+// records, in order (the model runs on from record to record); each block
+// then goes to a worker, which move-to-front decodes it as soon as the
+// block before it is done with that stage (the order runs on too) and then
+// undoes its block sort, which needs nothing from other blocks. So the
+// caller's thread only range decodes while the workers do the rest. The
+// output is the same for every thread count. The callbacks are only ever
+// called on the caller's thread, in order; with threads, up to
 // SortAheadBlocks records are read ahead of the block being written.
 //
 // Safety: every record is checked before its bytes are used (the list is at
@@ -32,9 +34,11 @@
 // the write callback before a failure stays passed.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "codecs/bwt_decode.h"
@@ -67,8 +71,9 @@ public:
 
 private:
     friend class TCodecBase;
-    // One record on its way through: read, range and move-to-front decoded
-    // on the caller's thread, inverse sorted on a worker, written in order.
+    // One record on its way through: read and range decoded on the caller's
+    // thread, move-to-front decoded and inverse sorted on a worker, written
+    // in order.
     struct TBlockSlot {
         std::unique_ptr<uint8_t[]> Record;  // header and payload
         std::unique_ptr<uint8_t[]> Block;   // the transformed block, n + 2 bytes
@@ -88,7 +93,8 @@ private:
     void WaitForSorts() noexcept;
     bool FillSlots();
     bool ReadInBuffer(TBlockSlot& slot);
-    const uint8_t* DecodeRecord(TBlockSlot& slot);
+    uint8_t* DecodeRecord(TBlockSlot& slot);
+    bool FinishBlock(TBlockSlot& slot, int64_t block, uint8_t* transformed, int transformedSize);
 
     int FThreads = 0;
     int64_t FInputRead = 0;
@@ -100,6 +106,11 @@ private:
     int FBlockLength = 0;   // n of the record being read
     std::vector<TBlockSlot> FSlots;  // block k is in slot k % size
     std::unique_ptr<TMTFDecode> FMoveToFront;
+    // Blocks whose move-to-front stage is done; the workers take their turns
+    // at FMoveToFront by it.
+    int64_t FBlocksMoved = 0;
+    std::mutex FMoveLock;
+    std::condition_variable FMoveTurn;
     std::unique_ptr<TRangeDecode> FRangeCoder;
     std::unique_ptr<TThreadPool> FPool;
 };

@@ -34,8 +34,14 @@ bool TCocotteBlockEncode::CreateBuffer() {
     for (TSortSlot& slot : FSlots) {
         slot.Input = AllocateCodecBuffer(FBlockSize);
         slot.Block = AllocateCodecBuffer(bwt::TransformedSize(FBlockSize));
-        slot.BlockSort = CreateStage<TBWTEncode>();
-        ok = ok && slot.Input && slot.Block && slot.BlockSort && slot.BlockSort->AllocWork(FBlockSize);
+        ok = ok && slot.Input && slot.Block;
+    }
+    FBlockSorts.resize(std::max(FThreads, 1));
+    FIdleBlockSorts.clear();
+    for (std::unique_ptr<TBWTEncode>& blockSort : FBlockSorts) {
+        blockSort = CreateStage<TBWTEncode>();
+        ok = ok && blockSort && blockSort->AllocWork(FBlockSize);
+        FIdleBlockSorts.push_back(blockSort.get());
     }
     FRecord = AllocateCodecBuffer(cocotte::RecordBufferSize(FBlockSize));
     FMoveToFront = CreateStage<TMTFEncode>();
@@ -59,6 +65,8 @@ void TCocotteBlockEncode::ReleaseBuffer() noexcept {
     FMoveToFront.reset();
     FRecord.reset();
     FSlots.clear();
+    FIdleBlockSorts.clear();
+    FBlockSorts.clear();
 }
 
 // Sorts still running write into the slots: they finish before a slot goes.
@@ -102,7 +110,8 @@ void TCocotteBlockEncode::CodingLoop() {
     }
 }
 
-// Reads blocks into the free slots and starts their sorts, in order.
+// Reads blocks into the free slots and starts their sorts and the part of
+// their move-to-front coding that needs no block before them, in order.
 void TCocotteBlockEncode::FillSlots() {
     while (FInputRead < FInputSize && FBlocksRead - FBlocksCoded < static_cast<int64_t>(FSlots.size())) {
         TSortSlot& slot = FSlots[FBlocksRead % FSlots.size()];
@@ -110,9 +119,27 @@ void TCocotteBlockEncode::FillSlots() {
         ReadInput(slot.Input.get(), slot.Length);
         FInputRead += slot.Length;
         ++FBlocksRead;
-        slot.Sorted = FPool->Submit(
-            [&slot] { return slot.BlockSort->EncodeBlock(slot.Input.get(), slot.Block.get(), slot.Length); });
+        slot.Sorted = FPool->Submit([this, &slot] { return SortBlock(slot); });
     }
+}
+
+// A job on a worker thread: no more jobs run at once than there are sort
+// stages, so one is always idle.
+bool TCocotteBlockEncode::SortBlock(TSortSlot& slot) {
+    TBWTEncode* blockSort = nullptr;
+    {
+        const std::lock_guard hold(FIdleLock);
+        blockSort = FIdleBlockSorts.back();
+        FIdleBlockSorts.pop_back();
+    }
+    const bool sorted = blockSort->EncodeBlock(slot.Input.get(), slot.Block.get(), slot.Length);
+    {
+        const std::lock_guard hold(FIdleLock);
+        FIdleBlockSorts.push_back(blockSort);
+    }
+    if (!sorted) return false;
+    slot.MoveToFront.Encode(slot.Block.get(), bwt::TransformedSize(slot.Length));
+    return true;
 }
 
 // Builds the record of the slot's block in FRecord and sets FRecordLength; 0
@@ -123,7 +150,8 @@ void TCocotteBlockEncode::CodeBlock(TSortSlot& slot) {
     const int n = slot.Length;
     const int transformedSize = bwt::TransformedSize(n);
     uint8_t* const block = slot.Block.get();
-    if (!sorted || !FMoveToFront->EncodeBlock(block, transformedSize)) return;
+    if (!sorted) return;
+    FMoveToFront->FinishBlock(slot.MoveToFront, block);
     uint8_t* const payload = FRecord.get() + cocotte::kPayloadOffset;
     const int payloadRoom = cocotte::RecordBufferSize(FBlockSize) - cocotte::kHeaderSize;
     if (FRangeCoder->EncodeBlock(block, payload, transformedSize, payloadRoom) &&

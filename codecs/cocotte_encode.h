@@ -6,7 +6,9 @@
 //   1. reads it through the read callback (one call per block);
 //   2. block-sorts it (TBWTEncode): n bytes become n + 2;
 //   3. move-to-front codes those n + 2 bytes in place (TMTFEncode), the order
-//      running on from the block before;
+//      running on from the block before: TMTFBlockPart codes the block on
+//      its own, TMTFEncode::FinishBlock then rewrites the ranks that depend
+//      on the blocks before (at most 256);
 //   4. range codes them (TRangeEncode) into the record; when that is not
 //      shorter than n + 2 bytes the record stores the n + 2 bytes instead and
 //      the model starts again from its starting frequencies;
@@ -16,10 +18,11 @@
 // before, so TCocotteDecode must read the stream whole, from the start. Both
 // block sizes decode with TCocotteDecode.
 //
-// Threads (SetThreads): the block sort of a block needs nothing from the
-// blocks before it, so with threads the sorts of the next blocks run on
-// worker threads while the caller's thread move-to-front and range codes the
-// current one (their state runs from block to block, so they stay in order).
+// Threads (SetThreads): the block sort of a block and most of its
+// move-to-front coding need nothing from the blocks before it, so with
+// threads they run for the next blocks on worker threads while the caller's
+// thread finishes the move-to-front coding and range codes the current one
+// (their state runs from block to block, so they stay in order).
 // The stream is the same bytes for every thread count. The callbacks are
 // only ever called on the caller's thread, in order; with threads, input is
 // read up to SortAheadBlocks blocks ahead of the block being coded.
@@ -37,6 +40,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "codecs/bwt_encode.h"
@@ -64,8 +68,8 @@ public:
     void SetThreads(int threads) { FThreads = threads > 0 ? threads : 0; }
     int Threads() const { return FThreads; }
     // Blocks read and sorted ahead of the coder with threads workers; each
-    // holds the block, its transform and a sort work space
-    // (TBWTEncode::AllocWork).
+    // holds the block and its transform. The sort work spaces
+    // (TBWTEncode::AllocWork), far larger, are one per worker.
     static constexpr int SortAheadBlocks(int threads) { return threads > 0 ? 2 * threads + 1 : 1; }
 
 protected:
@@ -82,13 +86,14 @@ private:
     // sorted on a worker (or at once without threads), coded in order.
     struct TSortSlot {
         std::unique_ptr<uint8_t[]> Input;  // one block
-        std::unique_ptr<uint8_t[]> Block;  // the transformed block, n + 2 bytes
-        std::unique_ptr<TBWTEncode> BlockSort;
+        std::unique_ptr<uint8_t[]> Block;  // the transformed block, n + 2 bytes, then its ranks
+        TMTFBlockPart MoveToFront;
         std::future<bool> Sorted;          // valid while the slot is in flight
         int Length = 0;                    // n
     };
 
     bool CreateBuffer();
+    bool SortBlock(TSortSlot& slot);
     void ReleaseBuffer() noexcept;
     void WaitForSorts() noexcept;
     void FillSlots();
@@ -104,6 +109,11 @@ private:
     int64_t FBlocksCoded = 0;
     int FRecordLength = 0;                 // R of the record being built
     std::vector<TSortSlot> FSlots;         // block k is in slot k % size
+    // One sort stage for each job that can run at once; a job takes one
+    // from the idle ones and gives it back.
+    std::vector<std::unique_ptr<TBWTEncode>> FBlockSorts;
+    std::vector<TBWTEncode*> FIdleBlockSorts;
+    std::mutex FIdleLock;
     std::unique_ptr<uint8_t[]> FRecord;    // header and payload
     std::unique_ptr<TMTFEncode> FMoveToFront;
     std::unique_ptr<TRangeEncode> FRangeCoder;

@@ -36,7 +36,7 @@ bool TFrequencyModel::Init(int symbolCount, int totalBits, int targetInterval, s
         FCumulative.assign(symbolCount + 1, 0);
         FCount.assign(symbolCount + 1, 0);
         FCumulative[symbolCount] = static_cast<uint16_t>(total);
-        if (!encodingSide) FSymbolAt.assign(total, 0);
+        if (!encodingSide) FSymbolAt.assign(total + kSymbolRunStep - 1, 0);
     } catch (const std::bad_alloc&) {
         Release();
         return false;
@@ -96,13 +96,25 @@ void TFrequencyModel::Rescale() {
     if (!FSymbolAt.empty()) RebuildSymbolTable();
 }
 
+// Most symbols cover only a few cumulative values (every frequency is
+// halved at each rescaling), and a fill per symbol spent its time starting
+// and leaving loops of unpredictable lengths, one entry per store. So
+// entries are written kSymbolRunStep at a time (vector stores), at least
+// once per symbol whatever its frequency: the next symbol's entries
+// overwrite the surplus (symbols are written in order, and the table has
+// kSymbolRunStep - 1 spare entries behind the total for the last one).
 void TFrequencyModel::RebuildSymbolTable() {
+    uint64_t* const table = FSymbolAt.data();
     for (int s = 0; s < FSymbolCount; ++s) {
         const int begin = FCumulative[s];
         const int end = FCumulative[s + 1];
         const uint64_t entry = (static_cast<uint64_t>(s) << 32) | (static_cast<uint64_t>(end - begin) << 16) |
                                static_cast<uint64_t>(begin);
-        std::fill(FSymbolAt.begin() + begin, FSymbolAt.begin() + end, entry);
+        int at = begin;
+        do {
+            for (int k = 0; k < kSymbolRunStep; ++k) table[at + k] = entry;
+            at += kSymbolRunStep;
+        } while (at < end);
     }
 }
 

@@ -46,7 +46,7 @@ public:
     // from startFrequencies (symbolCount values summing to the total; any
     // other table, or an empty one, means an even split) and a full
     // rescaling. Only the decoding side (encodingSide false) builds the
-    // symbol table FindSymbol needs (2^totalBits entries of 8 bytes).
+    // symbol table FindSymbol needs (about 2^totalBits entries of 8 bytes).
     // Returns false, with nothing kept, when allocation fails or the shape
     // is unusable:
     // symbolCount < 1, totalBits outside 1..15, or more symbols than half
@@ -93,6 +93,10 @@ public:
 private:
     friend class TModelCursor;
 
+    // Entries RebuildSymbolTable writes for every symbol, whatever its
+    // frequency.
+    static constexpr int kSymbolRunStep = 4;
+
     void FillEvenCounts();
     void RebuildSymbolTable();
     static TFoundSymbol UnpackSymbol(uint64_t entry) {
@@ -110,7 +114,8 @@ private:
     std::vector<uint16_t> FCumulative;  // symbolCount + 1 entries; last = total
     std::vector<uint16_t> FCount;       // symbolCount + 1 entries; last unused
     // Decoding side, one entry per cumulative value: Symbol << 32 |
-    // Freq << 16 | CumFreq (the total is at most 2^15, so each fits 16 bits).
+    // Freq << 16 | CumFreq (the total is at most 2^15, so each fits 16 bits),
+    // and kSymbolRunStep - 1 spare entries that nothing reads.
     std::vector<uint64_t> FSymbolAt;
 };
 

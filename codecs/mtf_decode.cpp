@@ -5,22 +5,113 @@
 
 #include "codecs/mtf_list.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VORLANE_MTF_BYTE_SHUFFLE 1
+#endif
+
 namespace vorlane {
+
+namespace {
+
+constexpr int kRunStep = 8;
+
+// Eight zero ranks in a row (long runs of them are common after the block
+// sort) are eight copies of the front value, written at once. The test
+// costs text, whose zeros come in short runs, one predictable branch per
+// rank.
+bool ZeroRun(const uint8_t* ranks, int left) {
+    if (left < kRunStep) return false;
+    uint64_t word;
+    std::memcpy(&word, ranks, kRunStep);
+    return word == 0;
+}
+
+#if VORLANE_MTF_BYTE_SHUFFLE
+
+constexpr int kShuffledRanks = 16;
+
+// For each rank r below 16, the byte shuffle that brings lane r to the front
+// and moves lanes 0..r-1 one lane up (lane 0 of the result reads lane r,
+// lane k in 1..r reads lane k - 1, the lanes above r stay).
+struct alignas(16) TFrontShuffles {
+    uint8_t Lanes[kShuffledRanks][kShuffledRanks];
+};
+
+constexpr TFrontShuffles MakeFrontShuffles() {
+    TFrontShuffles shuffles{};
+    for (int rank = 0; rank < kShuffledRanks; ++rank) {
+        for (int lane = 0; lane < kShuffledRanks; ++lane) {
+            const int from = lane == 0 ? rank : lane <= rank ? lane - 1 : lane;
+            shuffles.Lanes[rank][lane] = static_cast<uint8_t>(from);
+        }
+    }
+    return shuffles;
+}
+
+constexpr TFrontShuffles kFrontShuffles = MakeFrontShuffles();
+
+// The decoder's time is one chain of dependent list updates, one per rank.
+// With ranks 0..15 in one vector register (nearly every rank after the block
+// sort is below 16) an update is one byte shuffle chosen by the rank, a
+// single-cycle step on that chain; the shifts and masks of the two-word list
+// took several. The array's entries 0..15 are stale meanwhile; the vector
+// is written back at the end.
+[[gnu::target("ssse3")]] void DecodeWithShuffles(std::array<uint8_t, 256>& order, uint8_t* buffer, int count) {
+    __m128i front = _mm_loadu_si128(reinterpret_cast<const __m128i*>(order.data()));
+    int i = 0;
+    while (i < count) {
+        if (ZeroRun(buffer + i, count - i)) {
+            std::memset(buffer + i, static_cast<uint8_t>(_mm_cvtsi128_si32(front)), kRunStep);
+            i += kRunStep;
+            continue;
+        }
+        const int rank = buffer[i];
+        if (rank < kShuffledRanks) [[likely]] {
+            const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kFrontShuffles.Lanes[rank]));
+            front = _mm_shuffle_epi8(front, lanes);
+            buffer[i] = static_cast<uint8_t>(_mm_cvtsi128_si32(front));
+        } else {
+            // The array's ranks 16..rank-1 move up one place, rank 15 leaves
+            // the vector for the array's rank 16, and the value enters the
+            // vector in lane 0.
+            const uint8_t value = order[rank];
+            std::memmove(order.data() + kShuffledRanks + 1, order.data() + kShuffledRanks, rank - kShuffledRanks);
+            order[kShuffledRanks] = static_cast<uint8_t>(_mm_extract_epi16(front, 7) >> 8);
+            front = _mm_or_si128(_mm_slli_si128(front, 1), _mm_cvtsi32_si128(value));
+            buffer[i] = value;
+        }
+        ++i;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(order.data()), front);
+}
+
+bool HasByteShuffle() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+#endif
+
+}  // namespace
 
 void TMTFDecode::ResetTable() { std::iota(FOrder.begin(), FOrder.end(), uint8_t{0}); }
 
-// Rank 0 leaves the list as it is, so eight zero ranks in a row (long runs
-// of them are common after the block sort) are eight copies of the front
-// value, written at once. The test costs text, whose zeros come in short
-// runs, one predictable branch per rank.
 bool TMTFDecode::DecodeBlock(uint8_t* buffer, int count) {
-    constexpr int kRunStep = 8;
+#if VORLANE_MTF_BYTE_SHUFFLE
+    if (HasByteShuffle()) {
+        DecodeWithShuffles(FOrder, buffer, count);
+        return true;
+    }
+#endif
+    return DecodePortable(buffer, count);
+}
+
+bool TMTFDecode::DecodePortable(uint8_t* buffer, int count) {
     TMTFList list(FOrder);
     int i = 0;
     while (i < count) {
-        uint64_t ranks = 1;
-        if (count - i >= kRunStep) std::memcpy(&ranks, buffer + i, kRunStep);
-        if (ranks == 0) {
+        if (ZeroRun(buffer + i, count - i)) {
             std::memset(buffer + i, list.Front(), kRunStep);
             i += kRunStep;
         } else {

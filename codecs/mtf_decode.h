@@ -20,6 +20,9 @@ public:
     // Replaces the ranks in buffer[0..count) in place by the values; count
     // <= 0 changes nothing. Always true.
     bool DecodeBlock(uint8_t* buffer, int count);
+    // DecodeBlock without processor-specific instructions: the way it
+    // takes on processors without a byte shuffle. The same result.
+    bool DecodePortable(uint8_t* buffer, int count);
 
 private:
     std::array<uint8_t, 256> FOrder;  // the value at each rank, rank 0 first

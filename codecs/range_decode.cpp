@@ -99,6 +99,22 @@ private:
     uint32_t FUnit = 0;
 };
 
+// One symbol, counted into the model, or kEndOfBlock. Symbol 0's range is
+// the first table entry. Always inlined: were one of its forms a call, the
+// coder and the cursor would live in memory in the whole loop (their
+// addresses passed on), and every symbol would store and reload them around
+// its output byte.
+template <bool kChecked>
+[[gnu::always_inline]] inline int DecodeSymbol(TBlockDecoder& coder, TModelCursor& model) {
+    const uint32_t cumulative = coder.BeginSymbol<kChecked>(model.FindSymbol(0).Range.Freq);
+    const TFoundSymbol found = model.FindSymbol(cumulative);
+    if (found.Symbol != kEndOfBlock) {
+        coder.Consume(found.Range);
+        model.Update(found.Symbol);
+    }
+    return found.Symbol;
+}
+
 }  // namespace
 
 bool TRangeDecode::OpenModel() {
@@ -125,29 +141,18 @@ bool TRangeDecode::DecodeBlock(const uint8_t* src, uint8_t* dst, int srcLength, 
         TModelCursor model(FModel);
         uint8_t* out = dst;
         uint8_t* const outEnd = dst + dstCapacity;
-        // One symbol, counted into the model, or kEndOfBlock. Symbol 0's
-        // range is the first table entry.
-        const auto decodeSymbol = [&coder, &model]<bool kChecked>() {
-            const uint32_t cumulative = coder.BeginSymbol<kChecked>(model.FindSymbol(0).Range.Freq);
-            const TFoundSymbol found = model.FindSymbol(cumulative);
-            if (found.Symbol != kEndOfBlock) {
-                coder.Consume(found.Range);
-                model.Update(found.Symbol);
-            }
-            return found.Symbol;
-        };
         // The first symbol fetches up to three bytes, then two at most while
         // far from the end of the input; near it every byte is checked.
-        int symbol = out < outEnd ? decodeSymbol.template operator()<true>() : kEndOfBlock;
+        int symbol = out < outEnd ? DecodeSymbol<true>(coder, model) : kEndOfBlock;
         while (symbol != kEndOfBlock) {
             *out++ = static_cast<uint8_t>(symbol);
             if (out == outEnd) break;
             if (coder.FarFromEnd()) {
-                symbol = decodeSymbol.template operator()<false>();
+                symbol = DecodeSymbol<false>(coder, model);
             } else if (coder.Exhausted()) {
                 break;
             } else {
-                symbol = decodeSymbol.template operator()<true>();
+                symbol = DecodeSymbol<true>(coder, model);
             }
         }
         // Mirrors the encoder's end-of-block symbol, also when the loop

@@ -84,6 +84,17 @@ TEST(CocotteThreads, SameStreamAndOutputForEveryThreadCount) {
     ExpectSameStreamForEveryThreadCount<TCocotteLEEncode>();
 }
 
+// Stored records from the identity move-to-front order: one byte 0, then a
+// block whose index ranks 00 80 decode to 0x8000 (above its n of 4), then
+// valid one-byte blocks (ranks 01 00 00 bring 0 back to the front).
+Bytes BadIndexInSecondRecord() {
+    Bytes stream = {0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,                     // 00
+                    0x0A, 0x00, 0x04, 0x00, 0x00, 0x80, 0x61, 0x62, 0x63, 0x64,   // index 0x8000
+                    0x07, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00};                    // 00
+    for (int i = 0; i < 6; ++i) stream.insert(stream.end(), {0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00});
+    return stream;
+}
+
 // Each failure ends the same way with threads as without: the same result,
 // the same bytes passed on before it, and no sort left writing into freed
 // slots (the sanitizer builds would see that).
@@ -113,6 +124,12 @@ TEST(CocotteThreads, FailuresEndAsWithoutThreads) {
             EXPECT_EQ(run, Decode(*bad, size, 0));
         }
         EXPECT_EQ(Decode(stream, size, threads, 2), Decode(stream, size, 0, 2));
+        // A failure on a worker (an inverse sort refusing its index) with
+        // records queued behind it: still reported in block order.
+        const TThreadedRun badIndex = Decode(BadIndexInSecondRecord(), 12, threads);
+        EXPECT_FALSE(badIndex.Ok);
+        EXPECT_EQ(badIndex.Output, Bytes{0});
+        EXPECT_EQ(badIndex, Decode(BadIndexInSecondRecord(), 12, 0));
         // An output size inside the stream stops the run there, with true.
         EXPECT_EQ(Decode(stream, 50000, threads), Decode(stream, 50000, 0));
     }

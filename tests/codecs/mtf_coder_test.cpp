@@ -83,7 +83,8 @@ private:
 // The coders keep the first ranks in words and the rest in memory, and take
 // runs eight at a time: these inputs reach every rank, both sides of each
 // boundary (7/8, 15/16/17, 255), runs of every length around 8, and carry the
-// list over several calls.
+// list over several calls. The decoder's portable way is checked too: on
+// processors with a byte shuffle DecodeBlock never takes it.
 TEST(MTFCoder, MatchesThePlainRuleOnEveryRank) {
     const unsigned seed = 2024;
     SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -103,15 +104,56 @@ TEST(MTFCoder, MatchesThePlainRuleOnEveryRank) {
 
     TMTFEncode encoder;
     TMTFDecode decoder;
+    TMTFDecode portable;
     size_t at = 0;
     for (const size_t size : {size_t{1}, size_t{7}, size_t{300}, size_t{4096}, values.size()}) {
         const size_t end = std::min(values.size(), at + size);
         Bytes buffer(values.begin() + at, values.begin() + end);
         ASSERT_TRUE(encoder.EncodeBlock(buffer.data(), static_cast<int>(buffer.size())));
         ASSERT_EQ(buffer, Bytes(expectedRanks.begin() + at, expectedRanks.begin() + end)) << "from " << at;
+        Bytes portableBuffer = buffer;
         ASSERT_TRUE(decoder.DecodeBlock(buffer.data(), static_cast<int>(buffer.size())));
         ASSERT_EQ(buffer, Bytes(values.begin() + at, values.begin() + end)) << "from " << at;
+        ASSERT_TRUE(portable.DecodePortable(portableBuffer.data(), static_cast<int>(portableBuffer.size())));
+        ASSERT_EQ(portableBuffer, buffer) << "portable, from " << at;
         at = end;
+    }
+}
+
+// Coding a block in two steps (the block on its own, then its first ranks in
+// order) must give EncodeBlock's bytes and leave the same list behind: blocks
+// of one value, of every value, empty ones, and blocks that share few values
+// with the ones before them.
+TEST(MTFCoder, BlockInTwoStepsMatchesEncodeBlock) {
+    const unsigned seed = 5150;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    std::vector<Bytes> blocks;
+    blocks.push_back(Bytes(50, 'x'));
+    Bytes everyValue(256);
+    for (int v = 0; v < 256; ++v) everyValue[v] = static_cast<uint8_t>(255 - v);
+    blocks.push_back(everyValue);
+    blocks.push_back({});
+    blocks.push_back({'x'});
+    for (int round = 0; round < 30; ++round) {
+        const int width = 1 + static_cast<int>(random() % 256);
+        const int base = static_cast<int>(random() % 256);
+        Bytes block(random() % 5000);
+        for (uint8_t& byte : block) byte = static_cast<uint8_t>(base + random() % width);
+        blocks.push_back(block);
+    }
+    blocks.push_back(everyValue);
+
+    TMTFEncode whole;
+    TMTFEncode inOrder;
+    TMTFBlockPart part;
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        Bytes expected = blocks[k];
+        ASSERT_TRUE(whole.EncodeBlock(expected.data(), static_cast<int>(expected.size())));
+        Bytes buffer = blocks[k];
+        part.Encode(buffer.data(), static_cast<int>(buffer.size()));
+        inOrder.FinishBlock(part, buffer.data());
+        ASSERT_EQ(buffer, expected) << "block " << k;
     }
 }
 
