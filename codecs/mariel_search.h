@@ -25,7 +25,7 @@ namespace vorlane {
 
 struct TMarielMatch {
     uint16_t Length = 0;  // 0: none
-    uint16_t Offset = 0;  // 1..1535
+    uint16_t Offset = 0;  // 1..1535 (TakeMarielToken's literals: the byte)
 };
 
 // The bytes the search may read: input position p is at buffer[p - bufferPosition].
