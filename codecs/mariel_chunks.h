@@ -19,7 +19,7 @@
 //
 // The read callback is called on the caller's thread only, one call per
 // chunk, up to SlotCount(threads) chunks ahead of the one being walked; each
-// of those holds its bytes, its token list and an index (about 1.6 MiB).
+// of those holds its bytes, its token list and an index (about 1 MiB).
 #pragma once
 
 #include <cstdint>
@@ -45,7 +45,7 @@ public:
     // Fills buffer with exactly the next count input bytes, or throws.
     using TRead = std::function<void(uint8_t* buffer, int count)>;
 
-    static constexpr int kDefaultChunkSize = 1 << 18;
+    static constexpr int kDefaultChunkSize = 1 << 17;
     // The smallest chunk: a token never reaches past the chunk after its own.
     static constexpr int kMinChunkSize = mariel::kMaxEncodedLength + 16;
     static constexpr int SlotCount(int threads) { return 2 * threads + 1; }

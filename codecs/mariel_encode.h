@@ -19,7 +19,7 @@
 // before it, so with threads the input is parsed a chunk at a time on worker
 // threads and the caller's thread joins the parses (codecs/mariel_chunks.h).
 // The stream, the writes and the progress reports are the same for every
-// thread count; with threads the input is read 262144 bytes at a time, up to
+// thread count; with threads the input is read 131072 bytes at a time, up to
 // TMarielChunkParse::SlotCount(threads) chunks ahead of the coding.
 //
 // Returns false (see codecs/codec.h) when a callback refuses, memory is short
