@@ -58,7 +58,7 @@ TMarielChunkParse::~TMarielChunkParse() { Release(); }
 bool TMarielChunkParse::Allocate(int threads, int chunkSize) noexcept {
     Release();
     const int count = SlotCount(threads);
-    FChunkSize = std::max(chunkSize, kMinChunkSize);
+    FChunkSize = std::clamp(chunkSize, kMinChunkSize, kMaxChunkSize);
     FSlots.reset(new (std::nothrow) TSlot[static_cast<size_t>(count)]);
     bool ok = FSlots != nullptr && FHush.Allocate(kMaxOffset);
     for (int i = 0; ok && i < count; ++i) {

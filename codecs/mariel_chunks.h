@@ -48,6 +48,7 @@ public:
     static constexpr int kDefaultChunkSize = 1 << 17;
     // The smallest chunk: a token never reaches past the chunk after its own.
     static constexpr int kMinChunkSize = mariel::kMaxEncodedLength + 16;
+    static constexpr int kMaxChunkSize = 1 << 26;
     static constexpr int SlotCount(int threads) { return 2 * threads + 1; }
 
     TMarielChunkParse();
@@ -55,8 +56,8 @@ public:
     TMarielChunkParse(const TMarielChunkParse&) = delete;
     TMarielChunkParse& operator=(const TMarielChunkParse&) = delete;
 
-    // Allocates the slots for chunks of chunkSize bytes (at least
-    // kMinChunkSize) and starts threads (> 0) workers. False, with nothing
+    // Allocates the slots for chunks of chunkSize bytes (brought within
+    // kMinChunkSize..kMaxChunkSize) and starts threads (> 0) workers. False, with nothing
     // held, when memory is short or the system refuses a thread.
     bool Allocate(int threads, int chunkSize) noexcept;
     // Waits for the parses still running, then frees everything.
