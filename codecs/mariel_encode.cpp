@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <type_traits>
 
 #include "codecs/mariel_format.h"
 #include "codecs/mariel_search.h"
@@ -54,13 +55,26 @@ void StoreFlags(uint8_t* slot, uint32_t flags) {
     for (int i = 0; i < kFlagWordSize; ++i) slot[i] = static_cast<uint8_t>(flags >> (8 * i));
 }
 
+// The tokens of the encoder without threads: searched in the input buffer
+// with the encoder's own index.
+struct TWindowTokens {
+    TMarielHush& Hush;
+    const uint8_t* Buffer;
+    int BufferPosition;
+    int InputSize;
+
+    TMarielMatch Next(int position) { return TakeMarielToken(Hush, Buffer, BufferPosition, position, InputSize); }
+};
+
 }  // namespace
 
 bool TMarielEncode::CreateBuffer() noexcept {
     ReleaseBuffer();
-    FInBuffer = AllocateCodecBuffer(kInBufferSize + kInBufferSlack);
     FOutBuffer = AllocateCodecBuffer(kOutBufferSize);
-    if (!FInBuffer || !FOutBuffer || !FHush.Allocate(kMaxOffset)) {
+    const bool input = FThreads > 0 ? FChunks.Allocate(FThreads, FChunkSize)
+                                    : (FInBuffer = AllocateCodecBuffer(kInBufferSize + kInBufferSlack)) &&
+                                          FHush.Allocate(kMaxOffset);
+    if (!input || !FOutBuffer) {
         ReleaseBuffer();
         return false;
     }
@@ -68,6 +82,7 @@ bool TMarielEncode::CreateBuffer() noexcept {
 }
 
 void TMarielEncode::ReleaseBuffer() noexcept {
+    FChunks.Release();
     FInBuffer.reset();
     FOutBuffer.reset();
     FHush.Release();
@@ -89,9 +104,19 @@ bool TMarielEncode::Initialize() {
 }
 
 void TMarielEncode::CodingLoop() {
-    ReadInput(FInBuffer.get() + kHistorySize, std::min(FInputSize, kWindowSize));
+    const bool threaded = FThreads > 0;
+    if (threaded) {
+        FChunks.Start(FInputSize, [this](uint8_t* buffer, int count) { ReadInput(buffer, count); });
+    } else {
+        ReadInput(FInBuffer.get() + kHistorySize, std::min(FInputSize, kWindowSize));
+    }
     for (;;) {
-        CodeStep();
+        if (threaded) {
+            CodeStep(FChunks);
+        } else {
+            TWindowTokens tokens{FHush, FInBuffer.get(), FInputBase - kHistorySize, FInputSize};
+            CodeStep(tokens);
+        }
         if (FOutputPosition > FOutputSize) return;
         if (FInputPosition >= FInputSize) {
             FDone = true;
@@ -99,16 +124,20 @@ void TMarielEncode::CodingLoop() {
             ProgressCallBack();
             return;
         }
-        ReadInBuffer();
+        if (threaded) {
+            FInputBase += kStepSize;
+        } else {
+            ReadInBuffer();
+        }
         WriteOutBuffer();
         ProgressCallBack();
     }
 }
 
-void TMarielEncode::CodeStep() {
+template <class Tokens>
+void TMarielEncode::CodeStep(Tokens& tokens) {
     // The hot state lives in locals: stores through uint8_t pointers would
     // otherwise force every member to be reloaded after each output byte.
-    const uint8_t* const window = FInBuffer.get() + kHistorySize;
     uint8_t* const outBuffer = FOutBuffer.get();
     const int inputSize = FInputSize;
     const int inputBase = FInputBase;
@@ -119,21 +148,26 @@ void TMarielEncode::CodeStep() {
     uint32_t flags = FFlags;
     uint32_t mask = FMask;
     int tokenCount = FTokenCount;
+    // The chunk parse hands out runs of tokens, walked here in locals.
+    constexpr bool kRuns = std::is_same_v<Tokens, TMarielChunkParse>;
+    TMarielTokenRun run;
 
     for (;;) {
-        const uint8_t* const cursor = window + (position - inputBase);
-        const TMarielMatch match = FindMarielMatch(FHush, FInBuffer.get(), inputBase - kHistorySize, position,
-                                                   std::min(inputSize - position, kMaxEncodedLength));
-        if (match.Length > 0) {
+        TMarielMatch token;
+        if constexpr (kRuns) {
+            if (run.First == run.End) run = tokens.Take(position);
+            token = *run.First++;
+        } else {
+            token = tokens.Next(position);
+        }
+        if (token.Length > 0) {
             // Every match found is at least 2 bytes long and so never codes
             // longer than the bytes it stands for: it is always taken.
             flags |= mask;
-            out = PutMatch(out, match.Length, match.Offset);
-            FHush.Insert(cursor, position, match.Length);
-            position += match.Length;
+            out = PutMatch(out, token.Length, token.Offset);
+            position += token.Length;
         } else {
-            FHush.Insert(cursor, position);
-            *out++ = *cursor;
+            *out++ = static_cast<uint8_t>(token.Offset);
             ++position;
         }
         mask >>= 1;
@@ -155,6 +189,7 @@ void TMarielEncode::CodeStep() {
         if (FOutputBase + (out - outBuffer) > outputLimit || inputDone || position - inputBase > kStepSize) break;
     }
 
+    if constexpr (kRuns) tokens.Stop(run.First, position);
     FInputPosition = position;
     FOutputPosition = FOutputBase + (out - outBuffer);
     FFlagSlot = FOutputBase + (flagSlot - outBuffer);

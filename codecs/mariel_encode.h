@@ -15,8 +15,16 @@
 // literal. Worst case the stream is 4 bytes per 32 literals longer than the
 // input: MarielEncodeBound(n).
 //
-// Returns false (see codecs/codec.h) when a callback refuses, memory is short,
-// or the stream grows past outputLimit (checked after every token; the groups
+// Threads (SetThreads): the token at a position does not depend on the tokens
+// before it, so with threads the input is parsed a chunk at a time on worker
+// threads and the caller's thread joins the parses (codecs/mariel_chunks.h).
+// The stream, the writes and the progress reports are the same for every
+// thread count; with threads the input is read 131072 bytes at a time, up to
+// TMarielChunkParse::SlotCount(threads) chunks ahead of the coding.
+//
+// Returns false (see codecs/codec.h) when a callback refuses, memory is short
+// or a thread cannot be started (nothing is then read or written), or the
+// stream grows past outputLimit (checked after every token; the groups
 // written before stay written). WrittenSize is then the number of bytes that
 // did reach the write callback.
 #pragma once
@@ -25,6 +33,7 @@
 #include <memory>
 
 #include "codecs/codec.h"
+#include "codecs/mariel_chunks.h"
 #include "codecs/mariel_hush.h"
 
 namespace vorlane {
@@ -40,8 +49,17 @@ public:
     TMarielEncode() = default;
     ~TMarielEncode() { ReleaseBuffer(); }
 
+    // Worker threads for the next calls (0, the default: everything on the
+    // caller's thread), and the size of the chunks they parse (smaller
+    // chunks only make the joins between them easier to test).
+    void SetThreads(int threads, int chunkSize = TMarielChunkParse::kDefaultChunkSize) {
+        FThreads = threads > 0 ? threads : 0;
+        FChunkSize = chunkSize;
+    }
+    int Threads() const { return FThreads; }
+
     // True while a run holds the working buffers (only inside a callback).
-    bool HasBuffers() const noexcept { return FInBuffer != nullptr; }
+    bool HasBuffers() const noexcept { return FOutBuffer != nullptr; }
 
 private:
     friend class TCodecBase;
@@ -52,7 +70,10 @@ private:
     void CodingLoop();
     // Codes tokens until the step is over: the input is done, the output passed
     // the limit, or more than 16384 bytes past the input base were coded.
-    void CodeStep();
+    // The tokens come from the window without threads (Next(position), as
+    // TakeMarielToken), from FChunks in runs with them.
+    template <class Tokens>
+    void CodeStep(Tokens& tokens);
     void ReadInBuffer();
     void WriteOutBuffer();
     void ProgressCallBack() const { ReportProgress(FInputPosition); }
@@ -60,6 +81,9 @@ private:
     std::unique_ptr<uint8_t[]> FInBuffer;
     std::unique_ptr<uint8_t[]> FOutBuffer;
     TMarielHush FHush;
+    TMarielChunkParse FChunks;
+    int FThreads = 0;
+    int FChunkSize = TMarielChunkParse::kDefaultChunkSize;
 
     int FInputPosition = 0;   // input bytes coded
     int FInputBase = 0;       // input position of the first window byte

@@ -277,4 +277,10 @@ TMarielMatch FindMarielMatch(const TMarielHush& hush, const uint8_t* buffer, int
     return found.Length > 0 ? found : nearestTwo;
 }
 
+void PrimeMarielHush(TMarielHush& hush, const uint8_t* buffer, int bufferPosition, int position) {
+    hush.Clear();
+    const int first = std::max(0, position - mariel::kMaxOffset);
+    hush.Insert(buffer + (first - bufferPosition), first, position - first);
+}
+
 }  // namespace vorlane

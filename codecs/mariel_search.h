@@ -15,15 +15,17 @@
 // and runs of one byte value are taken a run at a time.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
+#include "codecs/mariel_format.h"
 #include "codecs/mariel_hush.h"
 
 namespace vorlane {
 
 struct TMarielMatch {
     uint16_t Length = 0;  // 0: none
-    uint16_t Offset = 0;  // 1..1535
+    uint16_t Offset = 0;  // 1..1535 (TakeMarielToken's literals: the byte)
 };
 
 // The bytes the search may read: input position p is at buffer[p - bufferPosition].
@@ -33,5 +35,32 @@ struct TMarielMatch {
 // input left at position and at most 8192.
 TMarielMatch FindMarielMatch(const TMarielHush& hush, const uint8_t* buffer, int bufferPosition, int position,
                              int limit);
+
+// The token the encoder codes at position, with the positions it covers
+// inserted into the index: a match (Length > 0) or a literal (Length 0,
+// Offset the byte). The buffer and index are as for FindMarielMatch; the
+// buffer also holds the 3 bytes after each inserted position.
+inline TMarielMatch TakeMarielToken(TMarielHush& hush, const uint8_t* buffer, int bufferPosition, int position,
+                                    int inputSize) {
+    const uint8_t* const cursor = buffer + (position - bufferPosition);
+    TMarielMatch match = FindMarielMatch(hush, buffer, bufferPosition, position,
+                                         std::min(inputSize - position, mariel::kMaxEncodedLength));
+    if (match.Length > 0) {
+        hush.Insert(cursor, position, match.Length);
+    } else {
+        hush.Insert(cursor, position);
+        match.Offset = *cursor;
+    }
+    return match;
+}
+
+// Input bytes a token stands for.
+constexpr int MarielTokenLength(TMarielMatch token) { return token.Length > 0 ? token.Length : 1; }
+
+// Empties the index and inserts the positions before position that a search
+// there can reach (from position - 1535 on), as if every position before had
+// been inserted: the match at a position depends on nothing older, so a parse
+// can start anywhere. The buffer holds them, as for FindMarielMatch.
+void PrimeMarielHush(TMarielHush& hush, const uint8_t* buffer, int bufferPosition, int position);
 
 }  // namespace vorlane

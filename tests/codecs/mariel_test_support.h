@@ -61,8 +61,10 @@ TCodecRun RunCodec(Codec& codec, const TBytes& input, Call call) {
     return run;
 }
 
-inline TCodecRun RunMarielEncode(const TBytes& input, int outputLimit) {
+inline TCodecRun RunMarielEncode(const TBytes& input, int outputLimit, int threads = 0,
+                                 int chunkSize = TMarielChunkParse::kDefaultChunkSize) {
     TMarielEncode encoder;
+    encoder.SetThreads(threads, chunkSize);
     TCodecRun run = RunCodec(encoder, input, [&](TMarielEncode& e, int size, auto r, auto w, auto p) {
         return e.Encode(size, outputLimit, r, w, p);
     });
