@@ -13,8 +13,8 @@
 // so no codec state survives from one call to the next. Arguments and
 // callbacks are those of the codec entry points (codecs/codec.h); threads are
 // the worker threads a codec that can spread its work may start (Cocotte's
-// block sorts; 0: none, the calling thread does it all). The stream never
-// depends on threads.
+// block sorts and the Mariel encoder's chunk parses; 0: none, the calling
+// thread does it all). The stream never depends on threads.
 #pragma once
 
 #include <optional>

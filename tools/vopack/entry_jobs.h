@@ -4,7 +4,7 @@
 // Every command works on entries with RunOrdered (platform/ordered_jobs.h):
 // the workers encode, decode or check entries, the command's own thread
 // appends to the pack, renames files into place and reports, in entry order.
-// In flight at once: OrderedWindow(N) entries for -j N (2N; 1 for -j 1).
+// In flight at once: OrderedWindow(N) entries for -j N (2N + 6; 1 for -j 1).
 // Inside an entry the codec runs on the worker alone, so -j N keeps N cores
 // busy, not N times the codec's threads; only a command with fewer entries
 // than N gives each entry's codec threads of its own (ItemThreads).

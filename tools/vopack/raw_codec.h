@@ -22,9 +22,10 @@ int32_t RawDecodeInputLimit(TRawMethod method, int32_t outputSize);
 
 // Encodes inputSize bytes pulled through read and pushed through write, with
 // RawEncodeLimit as the output limit, and threads worker threads where the
-// method can use them (Cocotte; 0: none). The stream does not depend on threads. The stream length, or nullopt when the
-// encoder failed (a callback refused, memory was short, or the stream would
-// pass INT32_MAX bytes).
+// method can use them (see EncodeWith; 0: none). The stream does not depend
+// on threads. The stream length, or nullopt when the encoder failed (a
+// callback refused, memory was short, or the stream would pass INT32_MAX
+// bytes).
 [[nodiscard]] std::optional<int32_t> EncodeRaw(TRawMethod method, int threads, int32_t inputSize, const ReadCallback& read,
                                                const WriteCallback& write, const ProgressCallback& progress);
 
