@@ -28,7 +28,6 @@
 #include "codecs/cocotte_decode.h"
 
 #include <algorithm>
-#include <exception>
 #include <new>
 
 #include "codecs/cocotte_format.h"
@@ -63,12 +62,8 @@ bool TCocotteDecode::CreateBuffer() {
     FMoveToFront = CreateStage<TMTFDecode>();
     FRangeCoder = CreateStage<TRangeDecode>();
     if (ok && FMoveToFront && FRangeCoder && FRangeCoder->OpenModel()) {
-        try {
-            FPool = std::make_unique<TThreadPool>(FThreads);
-            return true;
-        } catch (const std::exception&) {
-            // No thread, no run: the caller sees the same false as for memory.
-        }
+        FPool = TryMakeThreadPool(FThreads);
+        if (FPool) return true;
     }
     ReleaseBuffer();
     return false;

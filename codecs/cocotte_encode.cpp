@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <new>
 
 namespace vorlane {
@@ -47,12 +46,8 @@ bool TCocotteBlockEncode::CreateBuffer() {
     FMoveToFront = CreateStage<TMTFEncode>();
     FRangeCoder = CreateStage<TRangeEncode>();
     if (ok && FRecord && FMoveToFront && FRangeCoder && FRangeCoder->OpenModel()) {
-        try {
-            FPool = std::make_unique<TThreadPool>(FThreads);
-            return true;
-        } catch (const std::exception&) {
-            // No thread, no run: the caller sees the same false as for memory.
-        }
+        FPool = TryMakeThreadPool(FThreads);
+        if (FPool) return true;
     }
     ReleaseBuffer();
     return false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <new>
 
 #include "codecs/codec.h"
@@ -69,12 +68,8 @@ bool TMarielChunkParse::Allocate(int threads, int chunkSize) noexcept {
     }
     if (ok) {
         FSlotCount = count;
-        try {
-            FPool = std::make_unique<TThreadPool>(threads);
-            return true;
-        } catch (const std::exception&) {
-            // No thread, no run: the caller sees the same false as for memory.
-        }
+        FPool = TryMakeThreadPool(threads);
+        if (FPool) return true;
     }
     Release();
     return false;

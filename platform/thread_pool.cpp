@@ -1,5 +1,7 @@
 #include "platform/thread_pool.h"
 
+#include <exception>
+
 namespace vorlane {
 
 TThreadPool::TThreadPool(int threads) {
@@ -53,6 +55,14 @@ void TThreadPool::RunWorker() {
 int HardwareThreads() {
     const unsigned count = std::thread::hardware_concurrency();
     return count > 0 ? static_cast<int>(count) : 1;
+}
+
+std::unique_ptr<TThreadPool> TryMakeThreadPool(int threads) noexcept {
+    try {
+        return std::make_unique<TThreadPool>(threads);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 }  // namespace vorlane

@@ -65,6 +65,10 @@ private:
     std::vector<std::thread> FWorkers;
 };
 
+// A pool of threads workers, or null when the system refuses a thread or the
+// memory for one: for the codecs, which report both as a memory failure.
+std::unique_ptr<TThreadPool> TryMakeThreadPool(int threads) noexcept;
+
 // The number of hardware threads, at least 1: the default for -j.
 int HardwareThreads();
 
