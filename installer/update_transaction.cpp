@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/process.h"
@@ -88,7 +89,6 @@ TUpdateTransaction::TUpdateTransaction(std::string dir) : FDir(std::move(dir)), 
 TUpdateTransaction::~TUpdateTransaction() {
     // Once the journal is written, its files are the journal's to clean up.
     if (FJournalWritten) return;
-    FFiles.clear();  // removes files still being staged
     for (const TJournalItem& item : FJournal.Items) RemoveFile(Path(item.Staged));
 }
 
@@ -137,16 +137,6 @@ TUpdateTransaction::TRecovery TUpdateTransaction::Recover() {
     return TRecovery::RolledBack;
 }
 
-TReplaceFile* TUpdateTransaction::Stage(const std::string& target) {
-    TStagingFile staging = NewStagedFile(target);
-    if (!staging.File) {
-        FError = std::move(staging.Error);
-        return nullptr;
-    }
-    FFiles.push_back(std::move(staging.File));
-    return FFiles.back().get();
-}
-
 TUpdateTransaction::TStagingFile TUpdateTransaction::NewStagedFile(const std::string& target) const {
     if (IsDirectory(Path(target))) return {nullptr, Path(target) + ": a folder is in the way"};
     // Windows refuses to replace or delete a read-only file, but renames it:
@@ -160,16 +150,10 @@ TUpdateTransaction::TStagingFile TUpdateTransaction::NewStagedFile(const std::st
 }
 
 void TUpdateTransaction::Staged(std::unique_ptr<TReplaceFile> file) {
-    FFiles.push_back(std::move(file));
-    Staged(*FFiles.back());
-}
-
-void TUpdateTransaction::Staged(TReplaceFile& file) {
-    const std::string target = file.Target().substr(FDir.size());
-    const bool hadOld = Exists(file.Target());
-    const std::string staged = file.Release().substr(FDir.size());
+    const std::string target = file->Target().substr(FDir.size());
+    const bool hadOld = Exists(file->Target());
+    const std::string staged = file->Release().substr(FDir.size());
     FJournal.Items.push_back({target, staged, BackupName(FJournal.Items.size()), hadOld});
-    std::erase_if(FFiles, [&file](const std::unique_ptr<TReplaceFile>& f) { return f.get() == &file; });
 }
 
 bool TUpdateTransaction::WriteJournal(const TUpdateJournal& journal) {

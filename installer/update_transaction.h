@@ -24,7 +24,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "installer/update_journal.h"
 #include "platform/file_lock.h"
@@ -61,20 +60,16 @@ public:
     TRecovery Recover();
 
     // Phase (a): a new file that is to become target (a file name in the
-    // directory), for the caller to write and Finish with its time. Null,
-    // with Error() set, when target is a directory or a read-only file, or
-    // the file cannot be created.
-    TReplaceFile* Stage(const std::string& target);
-    // Takes the finished file from Stage into the update.
-    void Staged(TReplaceFile& file);
-
-    // Stage for worker threads: the new file is the caller's until it hands
-    // it over, finished, with Staged (on the update's own thread, in the
-    // order the journal is to list the files); a file never handed over is
-    // removed when it goes. Safe to call from several threads at once.
+    // directory), for the caller to write and Finish with its time; then
+    // handed over, finished, with Staged, on the update's own thread and in
+    // the order the journal is to list the files. Until then the file is the
+    // caller's (any thread may stage at once); one never handed over is
+    // removed when it goes. No file, and the reason as Error() would say it,
+    // when target is a directory or a read-only file, or the file cannot be
+    // created.
     struct TStagingFile {
         std::unique_ptr<TReplaceFile> File;  // null when it cannot be had
-        std::string Error;                   // why not, as Error() would say
+        std::string Error;                   // why not
     };
     TStagingFile NewStagedFile(const std::string& target) const;
     void Staged(std::unique_ptr<TReplaceFile> file);
@@ -96,7 +91,6 @@ private:
     std::string FDir;
     TFileLock FLock;
     TUpdateJournal FJournal;
-    std::vector<std::unique_ptr<TReplaceFile>> FFiles;  // being staged
     bool FJournalWritten = false;
     std::string FError;
 };

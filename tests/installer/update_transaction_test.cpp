@@ -76,8 +76,9 @@ TEST(UpdateTransaction, AReadOnlyTargetIsNotStaged) {
                                            std::filesystem::perms::others_read);
     {
         TUpdateTransaction update(Folder(dir));
-        EXPECT_EQ(update.Stage("a.txt"), nullptr);
-        EXPECT_NE(update.Error().find("a.txt: is read-only"), std::string::npos) << update.Error();
+        const TUpdateTransaction::TStagingFile staging = update.NewStagedFile("a.txt");
+        EXPECT_EQ(staging.File, nullptr);
+        EXPECT_NE(staging.Error.find("a.txt: is read-only"), std::string::npos) << staging.Error;
     }
     const testing::TSnapshot after = testing::Snapshot(dir.Root());
     ASSERT_EQ(after.size(), 1u);
