@@ -131,20 +131,20 @@ constexpr bool TokenSizeMatchesFormat() {
 }
 static_assert(TokenSizeMatchesFormat());
 
-// The same size as TokenSize, by branches: the position of the next token
-// then waits only for predictions, not for the load of this code byte and
-// the arithmetic on it, which is what bounds a decoder that goes from token
-// to token. In text nearly every match has a short length and an offset
-// byte, so the branches are well predicted; where they are not, a
-// misprediction costs about what the wait would have.
 // The match token of text: length 1 to 14 in the code byte, an offset byte.
 constexpr bool IsShortLengthByteOffset(uint32_t code) {
     return code < kByteLengthCode << kLengthCodeShift && (code & kOffsetCodeMask) >= kFirstByteOffsetCode;
 }
 
-// The compiler would turn such a branch back into arithmetic (a conditional
-// increment becomes an add of the condition); an empty asm that may change
-// the pointer keeps it a branch.
+// The same size as TokenSize, by branches: the position of the next token
+// then waits only for predictions, not for the load of this code byte and
+// the arithmetic on it, which is what bounds a decoder that goes from token
+// to token. In text nearly every match has a short length and an offset
+// byte, so the branches are well predicted; where they are not, a
+// misprediction costs about what the wait would have. The compiler would
+// turn such a branch back into arithmetic (a conditional increment becomes
+// an add of the condition); an empty asm that may change the pointer keeps
+// it a branch.
 inline const uint8_t* SkipMatchToken(const uint8_t* token, uint32_t code) {
     const uint8_t* next = token + 1;
     if ((code & kOffsetCodeMask) >= kFirstByteOffsetCode) [[likely]] {
