@@ -35,8 +35,10 @@ constexpr int kOutBufferSize = 18944;
 static_assert(kStepSize + kFlagWordSize * (kStepSize / kGroupTokens + 1) + kMaxMatchTokenSize +
                   kMaxGroupSize <= kOutBufferSize);
 
-// Writes the code byte and extensions of a match; returns the end.
-uint8_t* PutMatch(uint8_t* out, int length, int offset) {
+// Writes the code byte and extensions of a match; returns the end. Inlined
+// into the coding loop (the compiler would call it: two instantiations), where
+// the call's argument moves and return cost as much as the writing.
+[[gnu::always_inline]] inline uint8_t* PutMatch(uint8_t* out, int length, int offset) {
     const int lengthCode = length <= kMaxShortLength  ? length - 1
                            : length <= kMaxByteLength ? kByteLengthCode
                                                       : kWordLengthCode;
