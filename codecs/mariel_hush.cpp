@@ -18,7 +18,10 @@ bool TMarielHush::Allocate(int nodeCount) noexcept {
     }
     FRingMask = ringSize - 1;
     FNodeCount = nodeCount;
-    Clear();
+    Wipe();
+    FNewest = kNone;
+    FFirst = kNone;
+    FOldest = std::numeric_limits<int32_t>::max();
     return true;
 }
 
@@ -28,12 +31,18 @@ void TMarielHush::Release() noexcept {
     FNodeCount = 0;
 }
 
-void TMarielHush::Clear() noexcept {
+void TMarielHush::Clear(TNode next) noexcept {
     if (!IsActive()) return;
-    std::fill_n(FTable.get(), kRingAt + (FRingMask + 1) * kLinkSpan, kNone);
+    if (FNewest != kNone) FStaleEnd = std::max(FStaleEnd, FNewest + 1);
+    if (next < FStaleEnd) Wipe();
     FNewest = kNone;
     FFirst = kNone;
     FOldest = std::numeric_limits<int32_t>::max();
+}
+
+void TMarielHush::Wipe() noexcept {
+    std::fill_n(FTable.get(), kRingAt + (FRingMask + 1) * kLinkSpan, kNone);
+    FStaleEnd = 0;
 }
 
 }  // namespace vorlane

@@ -51,18 +51,22 @@ public:
     void Release() noexcept;
     bool IsActive() const noexcept { return FTable != nullptr; }
 
-    // Empties the index. Does nothing when not active.
-    void Clear() noexcept;
+    // Empties the index, for inserts from position next on. Does nothing
+    // when not active. The tables are wiped only when next is at or below a
+    // position inserted before: a parse primed again further on (the chunk
+    // parse does, once a chunk) leaves no old entry that could look live
+    // then, and skips a wipe of 350 KiB.
+    void Clear(TNode next) noexcept;
 
     // Adds the count positions from first on, whose bytes start at at (four
     // bytes of each position must be readable; beyond the third, and for the
     // last two positions of the input beyond the end, any value does: they
-    // start no three-byte match). first is >= 0 and one more than the last
-    // position inserted, unless it is the first since Clear. The positions
-    // inserted nodeCount inserts ago leave the index.
+    // start no three-byte match). first is one more than the last position
+    // inserted, unless it is the first since Clear(next): then at least next.
+    // The positions inserted nodeCount inserts ago leave the index.
     void Insert(const uint8_t* at, int32_t first, int count = 1) noexcept {
         if (!IsActive() || count <= 0) return;
-        assert(first >= 0 && (FNewest == kNone || first == FNewest + 1));
+        assert(FNewest == kNone ? first >= FStaleEnd : first == FNewest + 1);
         if (FNewest == kNone) FFirst = first;
         // The state lives in locals: stores into the int32 tables could
         // otherwise alias these int32 members and force reloads. The three
@@ -173,6 +177,8 @@ private:
         return ((bytes & 0xFFFFFF) * 2654435761u) >> (32 - kThreeHashBits);
     }
     TNode Live(TNode node) const noexcept { return node >= FOldest ? node : kNone; }
+    // Sets every table entry to kNone; nothing is stale then.
+    void Wipe() noexcept;
 
     struct TTableDelete {
         void operator()(TNode* table) const noexcept {
@@ -184,6 +190,9 @@ private:
     int32_t FNodeCount = 0;
     TNode FNewest = kNone;
     TNode FFirst = kNone;  // the first position inserted since Clear
+    // Entries left in the tables from before Clear are all below this: they
+    // are dead as long as the positions inserted since start from it on.
+    TNode FStaleEnd = 0;
     // Positions below this are outside the index. Starts above every position.
     TNode FOldest = std::numeric_limits<int32_t>::max();
 };

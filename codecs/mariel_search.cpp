@@ -286,8 +286,8 @@ TMarielMatch FindMarielMatch(const TMarielHush& hush, const uint8_t* buffer, int
 }
 
 void PrimeMarielHush(TMarielHush& hush, const uint8_t* buffer, int bufferPosition, int position) {
-    hush.Clear();
     const int first = std::max(0, position - mariel::kMaxOffset);
+    hush.Clear(first);
     hush.Insert(buffer + (first - bufferPosition), first, position - first);
 }
 
