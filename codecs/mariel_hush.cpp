@@ -18,10 +18,9 @@ bool TMarielHush::Allocate(int nodeCount) noexcept {
     }
     FRingMask = ringSize - 1;
     FNodeCount = nodeCount;
-    Wipe();
     FNewest = kNone;
-    FFirst = kNone;
-    FOldest = std::numeric_limits<int32_t>::max();
+    FStaleEnd = std::numeric_limits<int32_t>::max();  // a new block holds anything
+    Clear(0);
     return true;
 }
 
