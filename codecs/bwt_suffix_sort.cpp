@@ -169,25 +169,36 @@ struct TLmsScan {
 };
 
 // Writes the LMS rotations (S rotations after an L rotation) to lms and
-// counts each byte value.
+// counts each byte value. The types' scan carries its state from byte to
+// byte; on a 32-bit target, with the counting in the same loop, there are
+// too few registers to keep that state out of memory, and each byte waited
+// for a store and a reload. There the counting takes a loop of its own;
+// 64-bit targets run it alongside, where it is free.
 TLmsScan FindLmsRotations(const uint8_t* doubled, int n, int32_t* lms, int32_t* counts) {
+    constexpr bool kCountApart = sizeof(void*) < sizeof(uint64_t);
+    int32_t tallies[kTallies][kByteValues] = {};  // as in CountingStarts
+    int equalNeighbours = 0;
+    const auto countByte = [&](int i) {
+        ++tallies[i % kTallies][doubled[i]];
+        equalNeighbours += static_cast<int>(doubled[i] == doubled[i + 1]);
+    };
     // The type of rotation 0 (and so of rotation n) is settled by the first
     // byte that differs from the byte after it.
     int first = 0;
     while (doubled[first] == doubled[first + 1]) ++first;
     bool nextIsS = doubled[first] < doubled[first + 1];
-    int32_t tallies[kTallies][kByteValues] = {};  // as in CountingStarts
     int count = 0;
-    int equalNeighbours = 0;
     for (int i = n - 1; i >= 0; --i) {
-        ++tallies[i % kTallies][doubled[i]];
-        equalNeighbours += static_cast<int>(doubled[i] == doubled[i + 1]);
+        if constexpr (!kCountApart) countByte(i);
         const bool isS = IsSRotationAfter(doubled[i], doubled[i + 1], nextIsS);
         lms[count] = i + 1;
         count += static_cast<int>(!isS && nextIsS);
         nextIsS = isS;
     }
     if (count > 0 && lms[0] == n) lms[0] = 0;  // rotation n is rotation 0
+    if constexpr (kCountApart) {
+        for (int i = n - 1; i >= 0; --i) countByte(i);
+    }
     for (int c = 0; c < kByteValues; ++c) {
         counts[c] = 0;
         for (int t = 0; t < kTallies; ++t) counts[c] += tallies[t][c];
