@@ -3,12 +3,12 @@
 // Most blocks take the sampling path: the rotations that start a run of
 // "S" rotations after an "L" one (LMS rotations, about a third of a text
 // block) are sorted by keys of a machine word (8 bytes, or 4 on 32-bit
-// targets), and one induced-sorting pass orders all
-// the others from them. Blocks whose sampled rotations share long prefixes
-// (repetitive data) would make the key sort slow, so it works to a budget
-// linear in the block; past it the block goes to suffix sorting by induced
-// sorting (SA-IS) of its least rotation, linear whatever the text. Either
-// way the cost stays linear in the block.
+// targets), and one induced-sorting pass orders all the others from them.
+// Blocks whose sampled rotations share long prefixes (repetitive data)
+// would make the key sort slow, so it works to a budget linear in the
+// block; past it the block goes to suffix sorting by induced sorting
+// (SA-IS) of its least rotation, linear whatever the text. Either way the
+// cost stays linear in the block.
 #pragma once
 
 #include <cstdint>
