@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -34,8 +35,10 @@ constexpr int kOutBufferSize = 18944;
 static_assert(kStepSize + kFlagWordSize * (kStepSize / kGroupTokens + 1) + kMaxMatchTokenSize +
                   kMaxGroupSize <= kOutBufferSize);
 
-// Writes the code byte and extensions of a match; returns the end.
-uint8_t* PutMatch(uint8_t* out, int length, int offset) {
+// Writes the code byte and extensions of a match; returns the end. Inlined
+// into the coding loop (the compiler would call it: two instantiations), where
+// the call's argument moves and return cost as much as the writing.
+[[gnu::always_inline]] inline uint8_t* PutMatch(uint8_t* out, int length, int offset) {
     const int lengthCode = length <= kMaxShortLength  ? length - 1
                            : length <= kMaxByteLength ? kByteLengthCode
                                                       : kWordLengthCode;
@@ -141,7 +144,12 @@ void TMarielEncode::CodeStep(Tokens& tokens) {
     uint8_t* const outBuffer = FOutBuffer.get();
     const int inputSize = FInputSize;
     const int inputBase = FInputBase;
-    const int64_t outputLimit = FOutputSize;
+    // The output limit as an offset into the buffer, in a register-sized
+    // integer (a 64-bit compare a token is two on a 32-bit target). Bounded
+    // by the buffer's size, which out never passes, and by -1, below which
+    // it never is: the same test as against the stream position.
+    const ptrdiff_t room = static_cast<ptrdiff_t>(std::clamp<int64_t>(FOutputSize - FOutputBase, -1, kOutBufferSize));
+    uint8_t* completed = nullptr;  // the end of the last group closed here
     int position = FInputPosition;
     uint8_t* out = outBuffer + (FOutputPosition - FOutputBase);
     uint8_t* flagSlot = outBuffer + (FFlagSlot - FOutputBase);
@@ -176,7 +184,7 @@ void TMarielEncode::CodeStep(Tokens& tokens) {
         const bool inputDone = position >= inputSize;
         if (inputDone || tokenCount == kGroupTokens) {
             StoreFlags(flagSlot, flags);
-            FCompleted = FOutputBase + (out - outBuffer);
+            completed = out;
             if (!inputDone) {
                 flagSlot = out;
                 out += kFlagWordSize;
@@ -186,8 +194,9 @@ void TMarielEncode::CodeStep(Tokens& tokens) {
             }
         }
         assert(out - outBuffer <= kOutBufferSize);
-        if (FOutputBase + (out - outBuffer) > outputLimit || inputDone || position - inputBase > kStepSize) break;
+        if (out - outBuffer > room || inputDone || position - inputBase > kStepSize) break;
     }
+    if (completed != nullptr) FCompleted = FOutputBase + (completed - outBuffer);
 
     if constexpr (kRuns) tokens.Stop(run.First, position);
     FInputPosition = position;

@@ -20,9 +20,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -47,43 +49,46 @@ public:
     bool Allocate(int nodeCount) noexcept;
     // Frees the storage; the index is no longer active. Safe to repeat.
     void Release() noexcept;
-    bool IsActive() const noexcept { return FTwoHeads != nullptr; }
+    bool IsActive() const noexcept { return FTable != nullptr; }
 
-    // Empties the index. Does nothing when not active.
-    void Clear() noexcept;
+    // Empties the index, for inserts from position next on. Does nothing
+    // when not active. The tables are wiped only when next is at or below a
+    // position inserted before: a parse primed again further on (the chunk
+    // parse does, once a chunk) leaves no old entry that could look live
+    // then, and skips a wipe of 350 KiB.
+    void Clear(TNode next) noexcept;
 
     // Adds the count positions from first on, whose bytes start at at (four
     // bytes of each position must be readable; beyond the third, and for the
     // last two positions of the input beyond the end, any value does: they
-    // start no three-byte match). first is >= 0 and one more than the last
-    // position inserted, unless it is the first since Clear. The positions
-    // inserted nodeCount inserts ago leave the index.
+    // start no three-byte match). first is one more than the last position
+    // inserted, unless it is the first since Clear(next): then at least next.
+    // The positions inserted nodeCount inserts ago leave the index.
     void Insert(const uint8_t* at, int32_t first, int count = 1) noexcept {
         if (!IsActive() || count <= 0) return;
-        assert(first >= 0 && (FNewest == kNone || first == FNewest + 1));
+        assert(FNewest == kNone ? first >= FStaleEnd : first == FNewest + 1);
         if (FNewest == kNone) FFirst = first;
         // The state lives in locals: stores into the int32 tables could
-        // otherwise alias these int32 members and force reloads.
-        TNode* const twoHeads = FTwoHeads.get();
-        TNode* const threeHeads = FThreeHeads.get();
-        TLinks* const ring = FLinks.get();
+        // otherwise alias these int32 members and force reloads. The three
+        // tables are one block, so one register addresses them all.
+        TNode* const table = FTable.get();
         const int32_t ringMask = FRingMask;
         // The links of the position before, kept from one position to the
         // next: in a run of one byte value each position's head is the one
         // before, and reading its links back from the ring would wait on the
         // store just made, a position at a time.
-        TSpan previous = LoadSpan(ring[(first - 1) & ringMask]);
+        TSpan previous = LoadSpan(Links(table, (first - 1) & ringMask));
         for (int32_t position = first; position < first + count; ++position, ++at) {
             const uint32_t bytes = LoadFour(at);
-            twoHeads[bytes & 0xFFFF] = position;
-            TNode& head = threeHeads[ThreeHash(bytes)];
+            table[kTwoHeadsAt + (bytes & 0xFFFF)] = position;
+            TNode& head = table[kThreeHeadsAt + ThreeHash(bytes)];
             // The new links are the head and all but the last of the head's.
             // A head that has left the index may have had its slot reused,
             // so its "links" are then garbage; but a walk stops at that head
             // already and never reads them.
-            const TSpan older = head == position - 1 ? previous : LoadSpan(ring[head & ringMask]);
+            const TSpan older = head == position - 1 ? previous : LoadSpan(Links(table, head & ringMask));
             previous = PushSpan(older, head);
-            StoreSpan(ring[position & ringMask], previous);
+            StoreSpan(Links(table, position & ringMask), previous);
             head = position;
         }
         FNewest = first + count - 1;
@@ -91,15 +96,15 @@ public:
     }
 
     // The newest position whose first two bytes form key, or kNone.
-    TNode First(uint16_t key) const noexcept { return IsActive() ? Live(FTwoHeads[key]) : kNone; }
+    TNode First(uint16_t key) const noexcept { return IsActive() ? Live(FTable[kTwoHeadsAt + key]) : kNone; }
     // The newest position of the three-byte chain of at[0..2], or kNone.
     TNode FirstOfThree(const uint8_t* at) const noexcept {
-        return IsActive() ? Live(FThreeHeads[ThreeHash(LoadFour(at))]) : kNone;
+        return IsActive() ? Live(FTable[kThreeHeadsAt + ThreeHash(LoadFour(at))]) : kNone;
     }
     // The kLinkSpan positions that follow live node in its chain, newest
     // first. The chain ends at the first one below Oldest(); the last one, if
     // live, continues the walk.
-    const TNode* Older(TNode node) const noexcept { return FLinks[node & FRingMask].Older; }
+    const TNode* Older(TNode node) const noexcept { return Links(FTable.get(), node & FRingMask); }
     // The oldest position in the index (every position from it to the newest
     // is there); above every position while the index is empty.
     TNode Oldest() const noexcept { return FOldest; }
@@ -108,10 +113,22 @@ public:
 
 private:
     static constexpr int kThreeHashBits = 13;
+    // The block of tables, in TNode elements: the newest position per
+    // two-byte key, the newest per three-byte hash, then the ring of links:
+    // at kRingAt + (p & FRingMask) * kLinkSpan the kLinkSpan links of
+    // position p. The ring is a power of two of at least FNodeCount slots, so
+    // a live position's slot is never reused while the position is live.
+    static constexpr int kTwoHeadsAt = 0;
+    static constexpr int kThreeHeadsAt = kTwoHeadsAt + 65536;
+    static constexpr int kRingAt = kThreeHeadsAt + (1 << kThreeHashBits);
+    // A slot's links are loaded and stored as aligned vectors.
+    static constexpr std::size_t kTableAlignment = kLinkSpan * sizeof(TNode);
+    static_assert(kRingAt * sizeof(TNode) % kTableAlignment == 0);
 
-    struct alignas(32) TLinks {
-        TNode Older[kLinkSpan];
-    };
+    static TNode* Links(TNode* table, int32_t slot) noexcept { return table + kRingAt + slot * kLinkSpan; }
+    static const TNode* Links(const TNode* table, int32_t slot) noexcept {
+        return table + kRingAt + slot * kLinkSpan;
+    }
     // A position's links held in registers (with SSE2 two vectors; built
     // element by element, the compiler would go through a stack copy whose
     // 16-byte reloads wait for stores they cannot be forwarded from, which
@@ -120,14 +137,14 @@ private:
     struct TSpan {
         __m128i Low, High;
     };
-    static TSpan LoadSpan(const TLinks& links) noexcept {
+    static TSpan LoadSpan(const TNode* links) noexcept {
         static_assert(kLinkSpan == 8 && sizeof(TNode) == 4);
-        return {_mm_load_si128(reinterpret_cast<const __m128i*>(links.Older)),
-                _mm_load_si128(reinterpret_cast<const __m128i*>(links.Older + 4))};
+        return {_mm_load_si128(reinterpret_cast<const __m128i*>(links)),
+                _mm_load_si128(reinterpret_cast<const __m128i*>(links + 4))};
     }
-    static void StoreSpan(TLinks& links, TSpan span) noexcept {
-        _mm_store_si128(reinterpret_cast<__m128i*>(links.Older), span.Low);
-        _mm_store_si128(reinterpret_cast<__m128i*>(links.Older + 4), span.High);
+    static void StoreSpan(TNode* links, TSpan span) noexcept {
+        _mm_store_si128(reinterpret_cast<__m128i*>(links), span.Low);
+        _mm_store_si128(reinterpret_cast<__m128i*>(links + 4), span.High);
     }
     // The links of a new head: the old head, then all but the last of its.
     static TSpan PushSpan(TSpan span, TNode head) noexcept {
@@ -135,9 +152,15 @@ private:
                 _mm_or_si128(_mm_slli_si128(span.High, 4), _mm_srli_si128(span.Low, 12))};
     }
 #else
-    using TSpan = TLinks;
-    static TSpan LoadSpan(const TLinks& links) noexcept { return links; }
-    static void StoreSpan(TLinks& links, TSpan span) noexcept { links = span; }
+    struct TSpan {
+        TNode Older[kLinkSpan];
+    };
+    static TSpan LoadSpan(const TNode* links) noexcept {
+        TSpan span;
+        std::copy_n(links, kLinkSpan, span.Older);
+        return span;
+    }
+    static void StoreSpan(TNode* links, TSpan span) noexcept { std::copy_n(span.Older, kLinkSpan, links); }
     static TSpan PushSpan(TSpan span, TNode head) noexcept {
         for (int i = kLinkSpan - 1; i > 0; --i) span.Older[i] = span.Older[i - 1];
         span.Older[0] = head;
@@ -154,17 +177,22 @@ private:
         return ((bytes & 0xFFFFFF) * 2654435761u) >> (32 - kThreeHashBits);
     }
     TNode Live(TNode node) const noexcept { return node >= FOldest ? node : kNone; }
+    // Sets every table entry to kNone; nothing is stale then.
+    void Wipe() noexcept;
 
-    std::unique_ptr<TNode[]> FTwoHeads;    // 65536: newest position per two-byte key
-    std::unique_ptr<TNode[]> FThreeHeads;  // newest position per three-byte hash
-    // FLinks[p & FRingMask]: the chain links of position p. The ring is a
-    // power of two of at least FNodeCount entries, so a live position's slot
-    // is never reused while the position is live.
-    std::unique_ptr<TLinks[]> FLinks;
+    struct TTableDelete {
+        void operator()(TNode* table) const noexcept {
+            ::operator delete[](table, std::align_val_t{kTableAlignment});
+        }
+    };
+    std::unique_ptr<TNode[], TTableDelete> FTable;
     int32_t FRingMask = 0;
     int32_t FNodeCount = 0;
     TNode FNewest = kNone;
     TNode FFirst = kNone;  // the first position inserted since Clear
+    // Entries left in the tables from before Clear are all below this: they
+    // are dead as long as the positions inserted since start from it on.
+    TNode FStaleEnd = 0;
     // Positions below this are outside the index. Starts above every position.
     TNode FOldest = std::numeric_limits<int32_t>::max();
 };

@@ -22,12 +22,6 @@ using TNode = TMarielHush::TNode;
 // The search gives up looking for longer matches once it has one this long.
 constexpr int kGoodEnoughLength = 1024;
 
-uint64_t Load64(const uint8_t* p) {
-    uint64_t value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
 // The word the byte-counting loops compare at a time: one register. On a
 // 32-bit target a 64-bit word costs a pair of compares and a branch for
 // every count of equal bytes, more than the second trip round the loop.
@@ -40,6 +34,9 @@ TWord LoadWord(const uint8_t* p) {
     return value;
 }
 
+// Positions as address offsets (two's complement, so negative ones work).
+uintptr_t Unsigned(int value) { return static_cast<uintptr_t>(value); }
+
 // kWordSize copies of byte b.
 TWord RepeatByte(uint8_t b) { return static_cast<TWord>(0x0101010101010101u) * b; }
 
@@ -50,10 +47,11 @@ constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 int EqualLowBytes(TWord x) { return (kLittleEndian ? std::countr_zero(x) : std::countl_zero(x)) / 8; }
 int EqualHighBytes(TWord x) { return (kLittleEndian ? std::countl_zero(x) : std::countr_zero(x)) / 8; }
 
-// Selects the bytes at the lowest count (1..7) addresses of a Load64 value.
-uint64_t LowBytesMask(int count) {
-    const uint64_t ones = (uint64_t{1} << (8 * count)) - 1;
-    return kLittleEndian ? ones : ~((uint64_t{1} << (8 * (8 - count))) - 1);
+// Selects the bytes at the lowest count (1..kWordSize - 1) addresses of a
+// LoadWord value.
+TWord LowBytesMask(int count) {
+    const TWord ones = (TWord{1} << (8 * count)) - 1;
+    return kLittleEndian ? ones : ~((TWord{1} << (8 * (kWordSize - count))) - 1);
 }
 
 // Length of the common prefix of a and b, at least start (bytes before start
@@ -93,26 +91,32 @@ int RunStart(const uint8_t* buffer, int end, int floor, TWord pattern) {
 //
 // A candidate replaces the best only when strictly longer; the search is
 // over at a length above kGoodEnoughLength or at the limit. A longer match
-// must agree with the input on bytes 0..best, so the filter compares the 8
-// bytes that end at the best length (only the first best + 1 while that is
-// below 8). It rejects almost every candidate that cannot win, which keeps
-// its branch well predicted. Before any match it checks bytes 0..2, which
-// also drops positions that are in a three-byte chain through the hash only.
+// must agree with the input on bytes 0..best, so the filter compares the
+// word (kWordSize bytes) that ends at the best length (only the first
+// best + 1 bytes while that is shorter). It rejects almost every candidate
+// that cannot win, which keeps its branch well predicted. Before any match
+// it checks bytes 0..2, which also drops positions that are in a three-byte
+// chain through the hash only. On a 32-bit target the word is 4 bytes: a
+// few more candidates get measured, but the filter's base, mask and value
+// then stay in registers next to the walk's own, where 8-byte ones took two
+// registers each and were reloaded from the stack for every candidate.
 class TSearch {
 public:
     TSearch(const uint8_t* buffer, int bufferPosition, int position, int limit)
-        : FBuffer(buffer), FBufferPosition(bufferPosition), FCursor(buffer + (position - bufferPosition)),
+        : FOrigin(reinterpret_cast<uintptr_t>(buffer) - Unsigned(bufferPosition)),
+          FCursor(buffer + (position - bufferPosition)),
           FPosition(position), FLimit(limit) {
         SetFilter(2);
     }
 
-    const uint8_t* At(TNode node) const { return FBuffer + (node - FBufferPosition); }
+    const uint8_t* At(TNode node) const { return reinterpret_cast<const uint8_t*>(FOrigin + Unsigned(node)); }
     const uint8_t* Cursor() const { return FCursor; }
     int Limit() const { return FLimit; }
 
     // Filters, measures and offers the candidate; true when the search is over.
     bool Try(TNode node) {
-        if ((Load64(FCheckBase + (node - FBufferPosition)) & FCheckMask) != FCheckValue) [[likely]] {
+        const auto* const check = reinterpret_cast<const uint8_t*>(FCheckAddress + Unsigned(node));
+        if ((LoadWord(check) & FCheckMask) != FCheckValue) [[likely]] {
             return false;
         }
         return Measure(node);
@@ -138,22 +142,26 @@ private:
 
     // From now on a candidate must agree with the input on bytes 0..length.
     void SetFilter(int length) {
-        const int checkAt = std::max(0, length - 7);
-        FCheckBase = FBuffer + checkAt;
-        FCheckMask = length >= 7 ? ~uint64_t{0} : LowBytesMask(length + 1);
-        FCheckValue = Load64(FCursor + checkAt) & FCheckMask;
+        const int checkAt = std::max(0, length - (kWordSize - 1));
+        FCheckAddress = FOrigin + Unsigned(checkAt);
+        FCheckMask = length >= kWordSize - 1 ? ~TWord{0} : LowBytesMask(length + 1);
+        FCheckValue = LoadWord(FCursor + checkAt) & FCheckMask;
     }
 
-    const uint8_t* FBuffer;
-    int FBufferPosition;
+    // Where input position 0 would be in the buffer: a candidate's bytes
+    // are one add away, with no subtraction of the buffer's position each
+    // time. Held as an integer, as that address (like the filter's for
+    // position 0) may lie outside the buffer; the sum for a position in the
+    // index never does.
+    uintptr_t FOrigin;
     const uint8_t* FCursor;
     int FPosition;
     int FLimit;
     int FLength = 0;
     TNode FNode = 0;
-    const uint8_t* FCheckBase = nullptr;
-    uint64_t FCheckMask = 0;
-    uint64_t FCheckValue = 0;
+    uintptr_t FCheckAddress = 0;
+    TWord FCheckMask = 0;
+    TWord FCheckValue = 0;
 };
 
 // Whether all kLinkSpan links at older are at least oldest: then the span
@@ -278,8 +286,8 @@ TMarielMatch FindMarielMatch(const TMarielHush& hush, const uint8_t* buffer, int
 }
 
 void PrimeMarielHush(TMarielHush& hush, const uint8_t* buffer, int bufferPosition, int position) {
-    hush.Clear();
     const int first = std::max(0, position - mariel::kMaxOffset);
+    hush.Clear(first);
     hush.Insert(buffer + (first - bufferPosition), first, position - first);
 }
 

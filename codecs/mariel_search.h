@@ -11,8 +11,9 @@
 // The answer is fixed by that rule alone; the search only gets there faster:
 // only positions sharing three bytes are walked (when there are none, the
 // nearest sharing two wins), a filter on the 8 bytes that end at the current
-// best length rejects most of them unmeasured, chains give 4 links per load,
-// and runs of one byte value are taken a run at a time.
+// best length (4 on a 32-bit target) rejects most of them unmeasured, chains
+// give 8 links per load, and runs of one byte value are taken a run at a
+// time.
 #pragma once
 
 #include <algorithm>

@@ -71,8 +71,33 @@ TEST(MarielHush, LongChainsWalkInOrderAcrossLinkSpans) {
     // The last 1535 positions, less the last two (followed by spaces).
     ASSERT_EQ(chain.size(), 1533u);
     for (size_t i = 0; i < chain.size(); ++i) EXPECT_EQ(chain[i], 2997 - static_cast<int32_t>(i));
-    text.Hush().Clear();
+    text.Hush().Clear(0);
     EXPECT_EQ(text.Hush().FirstOfThree(reinterpret_cast<const uint8_t*>("qqq")), TMarielHush::kNone);
+}
+
+// Clear wipes the old entries only when they could look live: whether the
+// next positions start below, right after or far past the old ones, nothing
+// from before may show.
+TEST(MarielHush, ClearForgetsTheOldEntriesWhereverTheNextInsertsStart) {
+    const std::string before(2000, 'a');
+    const std::string after = std::string(10, 'x') + "aaab" + std::string(40, 'x') + "   ";
+    for (const int32_t start : {0, 1000, 1999, 2000, 2001, 2600}) {
+        TMarielHush hush;
+        ASSERT_TRUE(hush.Allocate(1535));
+        const auto bytesOf = [](const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); };
+        hush.Insert(bytesOf(before), 0, 1998);
+        hush.Clear(start);
+        hush.Insert(bytesOf(after), start, 54);
+        // "aaa" only at start + 10 now; "aa" at start + 10 and + 11.
+        EXPECT_EQ(hush.First(TMarielHush::TwoKey(bytesOf(before))), start + 11) << start;
+        std::vector<int32_t> chain;
+        TMarielHush::TNode node = hush.FirstOfThree(bytesOf(before));
+        while (node != TMarielHush::kNone && node >= hush.Oldest()) {
+            chain.push_back(node);
+            node = hush.Older(node)[0];
+        }
+        EXPECT_EQ(chain, (std::vector<int32_t>{start + 10})) << start;
+    }
 }
 
 TEST(MarielHush, DoesNothingWhenNotActive) {
