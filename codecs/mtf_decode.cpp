@@ -58,9 +58,9 @@ constexpr TFrontShuffles kFrontShuffles = MakeFrontShuffles();
 // took several. Ranks 16..31, most of the rest, live in a second register:
 // the same shuffle brings the value to its lane 0, and rank 15 crosses from
 // the first register to the second; only ranks from 32 on move bytes of the
-// array (a memmove call per symbol, which in text cost about a quarter of
-// the decoder's time when ranks 16..31 took it too). The array's entries
-// 0..31 are stale meanwhile; the vectors are written back at the end.
+// array (a memmove call per symbol: while ranks 16..31 took it too, text
+// decoded about a third slower). The array's entries 0..31 are stale
+// meanwhile; the vectors are written back at the end.
 [[gnu::target("ssse3")]] void DecodeWithShuffles(std::array<uint8_t, 256>& order, uint8_t* buffer, int count) {
     constexpr int kVectorRanks = 2 * kShuffledRanks;
     const __m128i laneZero = _mm_cvtsi32_si128(0xFF);
