@@ -15,7 +15,9 @@
 // 0..n-1.
 #include "codecs/bwt_decode.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace vorlane {
 
@@ -38,11 +40,66 @@ void TBWTDecode::FreeWork() {
     FPrevious.reset();
 }
 
+// Two walks from the block itself, one forward for the first half and one
+// backward for the second, so that two table reads are in flight.
+class TBWTDecode::TWalk {
+public:
+    TWalk(const uint32_t* next, const uint32_t* previous, uint8_t* dst, int n, int index)
+        : FNext(next), FPrevious(previous), FDst(dst), FN(n), FForward(next[index]), FBackward(previous[index]) {}
+
+    // Steps this walk may still take; each writes two bytes.
+    int StepsLeft() const { return FN / 2 - FDone; }
+    [[gnu::always_inline]] void Step() {
+        FDst[FDone] = static_cast<uint8_t>(FForward);
+        FForward = FNext[FForward >> 8];
+        FDst[FN - 1 - FDone] = static_cast<uint8_t>(FBackward);
+        FBackward = FPrevious[FBackward >> 8];
+        ++FDone;
+    }
+    void Finish() {
+        while (StepsLeft() > 0) Step();
+        if (FN % 2 != 0) FDst[FN / 2] = static_cast<uint8_t>(FForward);
+    }
+
+private:
+    const uint32_t* FNext = nullptr;
+    const uint32_t* FPrevious = nullptr;
+    uint8_t* FDst = nullptr;
+    int FN = 0;
+    int FDone = 0;
+    uint32_t FForward = 0;
+    uint32_t FBackward = 0;
+};
+
 bool TBWTDecode::DecodeBlock(const uint8_t* src, uint8_t* dst, int srcLength) {
-    if (srcLength < bwt::TransformedSize(1) || srcLength > bwt::TransformedSize(FMaxBlock)) return false;
+    std::optional<TWalk> walk = Prepare(src, srcLength, dst);
+    if (!walk) return false;
+    walk->Finish();
+    return true;
+}
+
+void TBWTDecode::DecodeTwoBlocks(TBWTDecode& first, const uint8_t* firstSrc, uint8_t* firstDst, int firstLength,
+                                 bool& firstDecoded, TBWTDecode& second, const uint8_t* secondSrc,
+                                 uint8_t* secondDst, int secondLength, bool& secondDecoded) {
+    std::optional<TWalk> firstWalk = first.Prepare(firstSrc, firstLength, firstDst);
+    std::optional<TWalk> secondWalk = second.Prepare(secondSrc, secondLength, secondDst);
+    firstDecoded = firstWalk.has_value();
+    secondDecoded = secondWalk.has_value();
+    if (firstWalk && secondWalk) {
+        for (int steps = std::min(firstWalk->StepsLeft(), secondWalk->StepsLeft()); steps > 0; --steps) {
+            firstWalk->Step();
+            secondWalk->Step();
+        }
+    }
+    if (firstWalk) firstWalk->Finish();
+    if (secondWalk) secondWalk->Finish();
+}
+
+auto TBWTDecode::Prepare(const uint8_t* src, int srcLength, uint8_t* dst) -> std::optional<TWalk> {
+    if (srcLength < bwt::TransformedSize(1) || srcLength > bwt::TransformedSize(FMaxBlock)) return std::nullopt;
     const int n = srcLength - bwt::kLastColumnOffset;
     const int index = src[bwt::kIndexOffset] | (src[bwt::kIndexOffset + 1] << 8);
-    if (index >= n) return false;
+    if (index >= n) return std::nullopt;
     const uint8_t* const lastColumn = src + bwt::kLastColumnOffset;
 
     // The rotation at sorted position j is preceded by v = lastColumn[j], so
@@ -85,18 +142,7 @@ bool TBWTDecode::DecodeBlock(const uint8_t* src, uint8_t* dst, int srcLength) {
     }
     if (n % 2 != 0) place(n - 1, secondStart);
 
-    // Two walks from the block itself, one forward for the first half and
-    // one backward for the second, so that two table reads are in flight.
-    uint32_t forward = next[index];
-    uint32_t backward = previous[index];
-    for (int i = 0; i < half; ++i) {
-        dst[i] = static_cast<uint8_t>(forward);
-        forward = next[forward >> 8];
-        dst[n - 1 - i] = static_cast<uint8_t>(backward);
-        backward = previous[backward >> 8];
-    }
-    if (n % 2 != 0) dst[half] = static_cast<uint8_t>(forward);
-    return true;
+    return TWalk(next, previous, dst, n, index);
 }
 
 }  // namespace vorlane
