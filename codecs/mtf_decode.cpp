@@ -51,16 +51,6 @@ constexpr TFrontShuffles MakeFrontShuffles() {
 
 constexpr TFrontShuffles kFrontShuffles = MakeFrontShuffles();
 
-// The decoder's time is one chain of dependent list updates, one per rank.
-// With ranks 0..15 in one vector register (nearly every rank after the block
-// sort is below 16) an update is one byte shuffle chosen by the rank, a
-// single-cycle step on that chain; the shifts and masks of the two-word list
-// took several. Ranks 16..31, most of the rest, live in a second register:
-// the same shuffle brings the value to its lane 0, and rank 15 crosses from
-// the first register to the second; only ranks from 32 on move bytes of the
-// array (MoveUpOne: a memmove call per symbol there, as it was for ranks
-// 16..31 too, made text decode about a third slower). The array's entries
-// 0..31 are stale meanwhile; the vectors are written back at the end.
 // Moves order[from..to) up one place to order[from + 1..to] (to - from >= 1,
 // to <= 255), 16 bytes a step from the top down, so no step reads what an
 // earlier one wrote. The first 16 bytes are read before anything is written;
@@ -83,6 +73,16 @@ constexpr TFrontShuffles kFrontShuffles = MakeFrontShuffles();
     _mm_storeu_si128(reinterpret_cast<__m128i*>(order + from + 1), low);
 }
 
+// The decoder's time is one chain of dependent list updates, one per rank.
+// With ranks 0..15 in one vector register (nearly every rank after the block
+// sort is below 16) an update is one byte shuffle chosen by the rank, a
+// single-cycle step on that chain; the shifts and masks of the two-word list
+// took several. Ranks 16..31, most of the rest, live in a second register:
+// the same shuffle brings the value to its lane 0, and rank 15 crosses from
+// the first register to the second; only ranks from 32 on move bytes of the
+// array (MoveUpOne: a memmove call per symbol there, as it was for ranks
+// 16..31 too, made text decode about a third slower). The array's entries
+// 0..31 are stale meanwhile; the vectors are written back at the end.
 [[gnu::target("ssse3")]] void DecodeWithShuffles(std::array<uint8_t, 256>& order, uint8_t* buffer, int count) {
     constexpr int kVectorRanks = 2 * kShuffledRanks;
     const __m128i laneZero = _mm_cvtsi32_si128(0xFF);
