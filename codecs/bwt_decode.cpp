@@ -112,18 +112,30 @@ auto TBWTDecode::Prepare(const uint8_t* src, int srcLength, uint8_t* dst) -> std
     // store to the same counter. So the column is taken as two halves side
     // by side, each with its own counters: the first half's places in a
     // bucket come before the second half's, as a single pass would give.
+    //
+    // Counting takes each half as two interleaved sequences of bytes, each
+    // with counters of its own, for the same reason.
     const int half = n / 2;
     std::array<int, 256> firstStart{};
     std::array<int, 256> secondStart{};
-    for (int j = 0; j < half; ++j) {
-        ++firstStart[lastColumn[j]];
-        ++secondStart[lastColumn[half + j]];
+    std::array<int, 256> firstOdd{};
+    std::array<int, 256> secondOdd{};
+    int k = 0;
+    for (; k + 1 < half; k += 2) {
+        ++firstStart[lastColumn[k]];
+        ++firstOdd[lastColumn[k + 1]];
+        ++secondStart[lastColumn[half + k]];
+        ++secondOdd[lastColumn[half + k + 1]];
+    }
+    for (; k < half; ++k) {
+        ++firstStart[lastColumn[k]];
+        ++secondStart[lastColumn[half + k]];
     }
     if (n % 2 != 0) ++secondStart[lastColumn[n - 1]];
     int sum = 0;
     for (int v = 0; v < 256; ++v) {
-        const int firstCount = firstStart[v];
-        const int secondCount = secondStart[v];
+        const int firstCount = firstStart[v] + firstOdd[v];
+        const int secondCount = secondStart[v] + secondOdd[v];
         firstStart[v] = sum;
         secondStart[v] = sum + firstCount;
         sum += firstCount + secondCount;
