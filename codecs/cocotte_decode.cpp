@@ -132,9 +132,8 @@ bool TCocotteDecode::FillSlots() {
     while ((FOutputQueued < FOutputSize || FBlocksRead == 0) && FInputRead < FInputSize &&
            FBlocksRead - FBlocksWritten < static_cast<int64_t>(FSlots.size())) {
         TBlockSlot& slot = FSlots[FBlocksRead % FSlots.size()];
-        valid = ReadInBuffer(slot);
-        if (valid) slot.Transformed = DecodeRecord(slot);
-        if (!valid || !slot.Transformed) {
+        slot.Transformed = ReadInBuffer(slot) ? DecodeRecord(slot) : nullptr;
+        if (!slot.Transformed) {
             valid = false;
             break;
         }
