@@ -24,8 +24,8 @@ namespace vorlane {
 bool TBWTDecode::AllocWork(int maxBlock) {
     if (Active()) return true;
     if (maxBlock < 1 || maxBlock > bwt::kMaxBlock) return false;
-    FNext = AllocateWorkArray<uint32_t>(maxBlock);
-    FPrevious = AllocateWorkArray<uint32_t>(maxBlock);
+    FNext = AllocateWorkArray<uint16_t>(maxBlock);
+    FPrevious = AllocateWorkArray<uint16_t>(maxBlock);
     if (!FNext || !FPrevious) {
         FreeWork();
         return false;
@@ -44,31 +44,33 @@ void TBWTDecode::FreeWork() {
 // backward for the second, so that two table reads are in flight.
 class TBWTDecode::TWalk {
 public:
-    TWalk(const uint32_t* next, const uint32_t* previous, uint8_t* dst, int n, int index)
-        : FNext(next), FPrevious(previous), FDst(dst), FN(n), FForward(next[index]), FBackward(previous[index]) {}
+    TWalk(const uint16_t* next, const uint16_t* previous, const uint8_t* lastColumn, uint8_t* dst, int n, int index)
+        : FNext(next), FPrevious(previous), FLastColumn(lastColumn), FDst(dst), FN(n), FForward(next[index]),
+          FBackward(index) {}
 
     // Steps this walk may still take; each writes two bytes.
     int StepsLeft() const { return FN / 2 - FDone; }
     [[gnu::always_inline]] void Step() {
-        FDst[FDone] = static_cast<uint8_t>(FForward);
-        FForward = FNext[FForward >> 8];
-        FDst[FN - 1 - FDone] = static_cast<uint8_t>(FBackward);
-        FBackward = FPrevious[FBackward >> 8];
+        FDst[FDone] = FLastColumn[FForward];
+        FForward = FNext[FForward];
+        FDst[FN - 1 - FDone] = FLastColumn[FBackward];
+        FBackward = FPrevious[FBackward];
         ++FDone;
     }
     void Finish() {
         while (StepsLeft() > 0) Step();
-        if (FN % 2 != 0) FDst[FN / 2] = static_cast<uint8_t>(FForward);
+        if (FN % 2 != 0) FDst[FN / 2] = FLastColumn[FForward];
     }
 
 private:
-    const uint32_t* FNext = nullptr;
-    const uint32_t* FPrevious = nullptr;
-    uint8_t* FDst = nullptr;
-    int FN = 0;
+    const uint16_t* FNext;
+    const uint16_t* FPrevious;
+    const uint8_t* FLastColumn;
+    uint8_t* FDst;
+    int FN;
     int FDone = 0;
-    uint32_t FForward = 0;
-    uint32_t FBackward = 0;
+    uint32_t FForward;   // sorted position of the next byte forward
+    uint32_t FBackward;  // and of the next one backward
 };
 
 bool TBWTDecode::DecodeBlock(const uint8_t* src, uint8_t* dst, int srcLength) {
@@ -140,13 +142,12 @@ auto TBWTDecode::Prepare(const uint8_t* src, int srcLength, uint8_t* dst) -> std
         secondStart[v] = sum + firstCount;
         sum += firstCount + secondCount;
     }
-    uint32_t* const next = FNext.get();
-    uint32_t* const previous = FPrevious.get();
+    uint16_t* const next = FNext.get();
+    uint16_t* const previous = FPrevious.get();
     const auto place = [&](int j, std::array<int, 256>& bucketStart) {
-        const uint8_t v = lastColumn[j];
-        const int at = bucketStart[v]++;
-        next[at] = (static_cast<uint32_t>(j) << 8) | v;
-        previous[j] = (static_cast<uint32_t>(at) << 8) | v;
+        const int at = bucketStart[lastColumn[j]]++;
+        next[at] = static_cast<uint16_t>(j);
+        previous[j] = static_cast<uint16_t>(at);
     };
     for (int j = 0; j < half; ++j) {
         place(j, firstStart);
@@ -154,7 +155,7 @@ auto TBWTDecode::Prepare(const uint8_t* src, int srcLength, uint8_t* dst) -> std
     }
     if (n % 2 != 0) place(n - 1, secondStart);
 
-    return TWalk(next, previous, dst, n, index);
+    return TWalk(next, previous, lastColumn, dst, n, index);
 }
 
 }  // namespace vorlane

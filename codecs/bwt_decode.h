@@ -18,7 +18,7 @@ namespace vorlane {
 
 class TBWTDecode {
 public:
-    // Takes the work tables (8 bytes per block byte) for blocks of up to
+    // Takes the work tables (4 bytes per block byte) for blocks of up to
     // maxBlock <= bwt::kMaxBlock bytes; true at once when already done.
     // False when it cannot be allocated.
     bool AllocWork(int maxBlock = bwt::kMaxBlock);
@@ -47,12 +47,12 @@ private:
     std::optional<TWalk> Prepare(const uint8_t* src, int srcLength, uint8_t* dst);
 
     int FMaxBlock = 0;  // 0 until AllocWork
-    // For each sorted position, packed as (position << 8) | byte: the
-    // rotation one byte further on and the byte it follows (FNext), and the
-    // rotation one byte back and the byte this one follows (FPrevious).
-    // Each output byte costs one table read.
-    TWorkArray<uint32_t> FNext;
-    TWorkArray<uint32_t> FPrevious;
+    // For each sorted position: that of the rotation one byte further on
+    // (FNext) and one byte back (FPrevious); positions fit 16 bits. Each
+    // output byte costs one table read on the walk's chain, and a read of
+    // the last column beside it.
+    TWorkArray<uint16_t> FNext;
+    TWorkArray<uint16_t> FPrevious;
 };
 
 }  // namespace vorlane
