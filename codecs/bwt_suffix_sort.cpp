@@ -17,13 +17,12 @@ constexpr int kByteAlphabet = 257;  // the 256 byte values shifted up, and the s
 constexpr int kByteValues = 256;
 
 // The sampling path.
-constexpr int kKeyBytes = 8;            // bytes in a sample key
 constexpr int kTallies = 4;             // byte counts kept apart in a counting pass
 constexpr int kInsertionSortMax = 32;  // sample ranges up to this size sort by insertion, larger by counting
 constexpr int kRunsCommonShare = 8;     // a block has many runs when more than 1 byte in this many equals the next
 constexpr int kSmallCountingRange = 512;  // sample ranges below this size count in one tally: clearing and
                                           // summing four costs them more than the spread saves
-constexpr int kSampleBudget = 3;        // key reloads per block byte before the block goes to SA-IS
+constexpr int kSampleBudget = 24;       // key bytes reloaded per block byte before the block goes to SA-IS
 
 // Every recursion level takes its work space from the front of what the
 // level above left free. Levels shrink at least by half, so the types fit in
@@ -170,25 +169,36 @@ struct TLmsScan {
 };
 
 // Writes the LMS rotations (S rotations after an L rotation) to lms and
-// counts each byte value.
+// counts each byte value. The types' scan carries its state from byte to
+// byte; on a 32-bit target, with the counting in the same loop, there are
+// too few registers to keep that state out of memory, and each byte waited
+// for a store and a reload. There the counting takes a loop of its own;
+// 64-bit targets run it alongside, where it is free.
 TLmsScan FindLmsRotations(const uint8_t* doubled, int n, int32_t* lms, int32_t* counts) {
+    constexpr bool kCountApart = sizeof(void*) < sizeof(uint64_t);
+    int32_t tallies[kTallies][kByteValues] = {};  // as in CountingStarts
+    int equalNeighbours = 0;
+    const auto countByte = [&](int i) {
+        ++tallies[i % kTallies][doubled[i]];
+        equalNeighbours += static_cast<int>(doubled[i] == doubled[i + 1]);
+    };
     // The type of rotation 0 (and so of rotation n) is settled by the first
     // byte that differs from the byte after it.
     int first = 0;
     while (doubled[first] == doubled[first + 1]) ++first;
     bool nextIsS = doubled[first] < doubled[first + 1];
-    int32_t tallies[kTallies][kByteValues] = {};  // as in CountingStarts
     int count = 0;
-    int equalNeighbours = 0;
     for (int i = n - 1; i >= 0; --i) {
-        ++tallies[i % kTallies][doubled[i]];
-        equalNeighbours += static_cast<int>(doubled[i] == doubled[i + 1]);
+        if constexpr (!kCountApart) countByte(i);
         const bool isS = IsSRotationAfter(doubled[i], doubled[i + 1], nextIsS);
         lms[count] = i + 1;
         count += static_cast<int>(!isS && nextIsS);
         nextIsS = isS;
     }
     if (count > 0 && lms[0] == n) lms[0] = 0;  // rotation n is rotation 0
+    if constexpr (kCountApart) {
+        for (int i = n - 1; i >= 0; --i) countByte(i);
+    }
     for (int c = 0; c < kByteValues; ++c) {
         counts[c] = 0;
         for (int t = 0; t < kTallies; ++t) counts[c] += tallies[t][c];
@@ -216,11 +226,19 @@ void CountingStarts(int count, ByteOf byteOf, int32_t* starts) {
     }
 }
 
-// Written with shifts so that it is portable; compilers turn it into one
-// load and a byte swap.
-uint64_t BigEndianKey(const uint8_t* bytes) {
-    return uint64_t{bytes[0]} << 56 | uint64_t{bytes[1]} << 48 | uint64_t{bytes[2]} << 40 | uint64_t{bytes[3]} << 32 |
-           uint64_t{bytes[4]} << 24 | uint64_t{bytes[5]} << 16 | uint64_t{bytes[6]} << 8 | uint64_t{bytes[7]};
+// The first sizeof(Key) bytes, the first one most significant. Written with
+// shifts so that it is portable; compilers turn it into one load and a byte
+// swap (a loop over the bytes they leave a loop).
+template <typename Key>
+Key BigEndianKey(const uint8_t* bytes) {
+    if constexpr (sizeof(Key) == sizeof(uint64_t)) {
+        return uint64_t{bytes[0]} << 56 | uint64_t{bytes[1]} << 48 | uint64_t{bytes[2]} << 40 |
+               uint64_t{bytes[3]} << 32 | uint64_t{bytes[4]} << 24 | uint64_t{bytes[5]} << 16 |
+               uint64_t{bytes[6]} << 8 | uint64_t{bytes[7]};
+    } else {
+        static_assert(sizeof(Key) == sizeof(uint32_t));
+        return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | uint32_t{bytes[3]};
+    }
 }
 
 // Hands out the entries of the byte buckets, filling each from its front
@@ -379,13 +397,15 @@ const int32_t* TBWTSuffixSort::SortRotations(const uint8_t* doubled, int n, uint
     return FSuffixes.get();
 }
 
-// Sorts the LMS rotations by their bytes, 8 at a time: all of them by the
-// first 8, then each group of equal keys by the next 8, and so on. Two
-// rotations differ within their first n bytes, and a key compares as its
-// first differing byte does, so the bytes a key reads past n (the string's
-// third copy, or the slack) never decide. False, with the sort abandoned,
-// when the tie groups have cost more than kSampleBudget key loads per byte
-// (long repeats): the other path is linear whatever the block.
+// Sorts the LMS rotations by their bytes, kKeyBytes at a time: all of them
+// by the first kKeyBytes, then each group of equal keys by the next ones,
+// and so on. Two rotations differ within their first n bytes, and a key
+// compares as its first differing byte does, so the bytes a key reads past n
+// (the string's third copy, or the slack) never decide. False, with the sort
+// abandoned, when the tie groups have reloaded more than kSampleBudget key
+// bytes per block byte (long repeats): the other path is linear whatever the
+// block. The budget counts bytes, not keys, so that it gives up on the same
+// blocks whatever the key width.
 bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n, uint8_t* lastColumn) {
     int32_t* const sa = FSuffixes.get();
     int32_t* const counts = FCounts.get();
@@ -400,7 +420,7 @@ bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n, uint8_t* lastC
     CountingStarts(count, [&](int i) { return doubled[lms[i]]; }, firsts);
     int32_t next[kByteValues];
     std::copy(firsts, firsts + kByteValues, next);
-    for (int i = 0; i < count; ++i) samples[next[doubled[lms[i]]]++] = {BigEndianKey(doubled + lms[i]), lms[i]};
+    for (int i = 0; i < count; ++i) samples[next[doubled[lms[i]]]++] = {BigEndianKey<TKey>(doubled + lms[i]), lms[i]};
     FPendingTies = 0;
     for (int c = 0; c < kByteValues; ++c) {
         if (firsts[c + 1] - firsts[c] >= 2) SortSampleKeys(firsts[c], firsts[c + 1], 0);
@@ -409,10 +429,10 @@ bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n, uint8_t* lastC
     while (FPendingTies > 0) {
         const TTieGroup group = FTies[--FPendingTies];
         assert(group.Depth < n);
-        budget -= group.End - group.Begin;
+        budget -= (group.End - group.Begin) * kKeyBytes;
         if (budget < 0) return false;
         for (int i = group.Begin; i < group.End; ++i) {
-            samples[i].Key = BigEndianKey(doubled + samples[i].Start + group.Depth);
+            samples[i].Key = BigEndianKey<TKey>(doubled + samples[i].Start + group.Depth);
         }
         SortSampleKeys(group.Begin, group.End, group.Depth);
     }
@@ -436,8 +456,8 @@ bool TBWTSuffixSort::SortBySamples(const uint8_t* doubled, int n, uint8_t* lastC
 
 // Most significant byte first: a counting pass on the highest byte in which
 // the keys of the range differ, then each bucket the same way; small ranges
-// by insertion. Samples whose 8 key bytes are all equal become a tie group
-// for the next 8 bytes.
+// by insertion. Samples whose keys are equal become a tie group for the next
+// kKeyBytes bytes.
 void TBWTSuffixSort::SortSampleKeys(int begin, int end, int depth) {
     TSample* const samples = FSamples.get();
     if (end - begin <= kInsertionSortMax) {
@@ -457,7 +477,7 @@ void TBWTSuffixSort::SortSampleKeys(int begin, int end, int depth) {
         }
         return;
     }
-    uint64_t differing = 0;
+    TKey differing = 0;
     for (int i = begin + 1; i < end; ++i) differing |= samples[i].Key ^ samples[begin].Key;
     if (differing == 0) {
         FTies[FPendingTies++] = {begin, end, depth + kKeyBytes};

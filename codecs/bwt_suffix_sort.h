@@ -2,15 +2,17 @@
 //
 // Most blocks take the sampling path: the rotations that start a run of
 // "S" rotations after an "L" one (LMS rotations, about a third of a text
-// block) are sorted by 8-byte keys, and one induced-sorting pass orders all
-// the others from them. Blocks whose sampled rotations share long prefixes
-// (repetitive data) would make the key sort slow, so it works to a budget
-// linear in the block; past it the block goes to suffix sorting by induced
-// sorting (SA-IS) of its least rotation, linear whatever the text. Either
-// way the cost stays linear in the block.
+// block) are sorted by keys of a machine word (8 bytes, or 4 on 32-bit
+// targets), and one induced-sorting pass orders all the others from them.
+// Blocks whose sampled rotations share long prefixes (repetitive data)
+// would make the key sort slow, so it works to a budget linear in the
+// block; past it the block goes to suffix sorting by induced sorting
+// (SA-IS) of its least rotation, linear whatever the text. Either way the
+// cost stays linear in the block.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "codecs/work_array.h"
 
@@ -37,11 +39,19 @@ public:
     const int32_t* SortRotations(const uint8_t* doubled, int n, uint8_t* lastColumn);
 
 private:
-    // 12 bytes, not 16: the samples and their scratch copy are the largest
-    // arrays of the sort, and a quarter less of them stays in the cache.
+    // A key is as wide as the target's registers: on a 32-bit target a
+    // 64-bit key takes a register pair, and its compares and variable shifts
+    // several instructions each, which cost more than the extra rounds of
+    // 4-byte keys on rotations with long common prefixes.
+    using TKey = std::conditional_t<sizeof(void*) >= sizeof(uint64_t), uint64_t, uint32_t>;
+    static constexpr int kKeyBytes = sizeof(TKey);
+
+    // 12 bytes, not 16, with 64-bit keys: the samples and their scratch copy
+    // are the largest arrays of the sort, and a quarter less of them stays in
+    // the cache.
 #pragma pack(push, 4)
     struct TSample {
-        uint64_t Key;  // 8 bytes of the rotation from the current depth, big-endian
+        TKey Key;  // sizeof(TKey) bytes of the rotation from the current depth, big-endian
         int32_t Start;
     };
 #pragma pack(pop)

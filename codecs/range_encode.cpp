@@ -124,12 +124,15 @@ bool TRangeEncode::EncodeBlock(const uint8_t* src, uint8_t* dst, int srcLength, 
         TModelCursor model(FModel);
         // Runs of symbols that cannot fall on a rescaling, each followed by
         // the one symbol that may: that one is coded with the table before the
-        // rescaling and counted after it, as Update does.
+        // rescaling and counted after it, as Update does. A run goes on to its
+        // end after the output fills up (Emit drops what does not fit), so
+        // that the stop is not one more register and branch per symbol; the
+        // block is given up after it.
         const uint8_t* next = src;
         const uint8_t* const end = src + srcLength;
         while (next != end && !coder.Stopped()) {
             const uint8_t* const runEnd = next + std::min<ptrdiff_t>(model.UpdatesBeforeRescale(), end - next);
-            for (; next != runEnd && !coder.Stopped(); ++next) {
+            for (; next != runEnd; ++next) {
                 coder.Encode(model.GetFreq(*next));
                 model.CountWithoutRescale(*next);
             }

@@ -84,7 +84,9 @@ private:
 // runs eight at a time: these inputs reach every rank, both sides of each
 // boundary (7/8, 15/16/17, 255), runs of every length around 8, and carry the
 // list over several calls. The decoder's portable way is checked too: on
-// processors with a byte shuffle DecodeBlock never takes it.
+// processors with a byte shuffle DecodeBlock never takes it. (On 32-bit x86
+// the encoder keeps the first 16 ranks in one vector instead: the same cases
+// check that list in the Windows build's run of this test.)
 TEST(MTFCoder, MatchesThePlainRuleOnEveryRank) {
     const unsigned seed = 2024;
     SCOPED_TRACE(testing::Message() << "seed " << seed);

@@ -131,14 +131,20 @@ TEST_F(RangeCoder, BlocksShareTheModelUntilReset) {
     EXPECT_EQ(Decode(third, second.size()), second);
 }
 
+// The output may fill up anywhere in the block, early or at its last byte;
+// the coder runs on to the end of a run without writing past the capacity
+// (the sanitizer builds see the exact-size buffer).
 TEST_F(RangeCoder, TooSmallCapacityFailsWithNothingCounted) {
     std::mt19937 random(8);
     const Bytes block = RandomBytes(random, 400);
     const Bytes coded = Encode(block);
-    ASSERT_TRUE(FEncoder.ResetModel());
-    Bytes out(coded.size() - 1);
-    EXPECT_FALSE(FEncoder.EncodeBlock(block.data(), out.data(), 400, static_cast<int>(out.size())));
-    EXPECT_EQ(FEncoder.OutputCount(), 0);
+    for (const size_t capacity : {size_t{0}, size_t{1}, coded.size() / 2, coded.size() - 1}) {
+        SCOPED_TRACE(testing::Message() << "capacity " << capacity);
+        ASSERT_TRUE(FEncoder.ResetModel());
+        Bytes out(capacity);
+        EXPECT_FALSE(FEncoder.EncodeBlock(block.data(), out.data(), 400, static_cast<int>(out.size())));
+        EXPECT_EQ(FEncoder.OutputCount(), 0);
+    }
     ASSERT_TRUE(FEncoder.ResetModel());
     EXPECT_EQ(EncodeWith(FEncoder, block, static_cast<int>(coded.size())), coded);
 }
