@@ -232,6 +232,32 @@ void BM_BWTDecode(benchmark::State& state, const Bytes* input) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(input->size()));
 }
 
+// The same blocks two at a time, as the decoder takes them without threads.
+void BM_BWTDecodeTwo(benchmark::State& state, const Bytes* input) {
+    Bytes transformed = BlockSortAll(*input);
+    TBWTDecode inverses[2];
+    Bytes outs[2] = {Bytes(kBlock), Bytes(kBlock)};
+    for (TBWTDecode& inverse : inverses) inverse.AllocWork(kBlock);
+    for (auto _ : state) {
+        uint8_t* waiting = nullptr;
+        int waitingLength = 0;
+        ForEachTransformedBlock(transformed, input->size(), [&](uint8_t* block, int n) {
+            if (!waiting) {
+                waiting = block;
+                waitingLength = n;
+                return;
+            }
+            bool decoded[2];
+            TBWTDecode::DecodeTwoBlocks(inverses[0], waiting, outs[0].data(), waitingLength, decoded[0], inverses[1],
+                                        block, outs[1].data(), n, decoded[1]);
+            benchmark::DoNotOptimize(decoded);
+            waiting = nullptr;
+        });
+        if (waiting) benchmark::DoNotOptimize(inverses[0].DecodeBlock(waiting, outs[0].data(), waitingLength));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(input->size()));
+}
+
 void BM_MTFEncode(benchmark::State& state, const Bytes* input) {
     const Bytes transformed = BlockSortAll(*input);
     Bytes work;
@@ -308,6 +334,7 @@ const bool kRegistered = [] {
         {"BM_CocotteDecode", BM_CocotteDecode},
         {"BM_BWTEncode", BM_BWTEncode},
         {"BM_BWTDecode", BM_BWTDecode},
+        {"BM_BWTDecodeTwo", BM_BWTDecodeTwo},
         {"BM_MTFEncode", BM_MTFEncode},
         {"BM_MTFDecode", BM_MTFDecode},
         {"BM_RangeEncode", BM_RangeEncode},

@@ -15,15 +15,17 @@
 // 0..n-1.
 #include "codecs/bwt_decode.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace vorlane {
 
 bool TBWTDecode::AllocWork(int maxBlock) {
     if (Active()) return true;
     if (maxBlock < 1 || maxBlock > bwt::kMaxBlock) return false;
-    FNext = AllocateWorkArray<uint32_t>(maxBlock);
-    FPrevious = AllocateWorkArray<uint32_t>(maxBlock);
+    FNext = AllocateWorkArray<uint16_t>(maxBlock);
+    FPrevious = AllocateWorkArray<uint16_t>(maxBlock);
     if (!FNext || !FPrevious) {
         FreeWork();
         return false;
@@ -38,11 +40,68 @@ void TBWTDecode::FreeWork() {
     FPrevious.reset();
 }
 
+// Two walks from the block itself, one forward for the first half and one
+// backward for the second, so that two table reads are in flight.
+class TBWTDecode::TWalk {
+public:
+    TWalk(const uint16_t* next, const uint16_t* previous, const uint8_t* lastColumn, uint8_t* dst, int n, int index)
+        : FNext(next), FPrevious(previous), FLastColumn(lastColumn), FDst(dst), FN(n), FForward(next[index]),
+          FBackward(index) {}
+
+    // Steps this walk may still take; each writes two bytes.
+    int StepsLeft() const { return FN / 2 - FDone; }
+    [[gnu::always_inline]] void Step() {
+        FDst[FDone] = FLastColumn[FForward];
+        FForward = FNext[FForward];
+        FDst[FN - 1 - FDone] = FLastColumn[FBackward];
+        FBackward = FPrevious[FBackward];
+        ++FDone;
+    }
+    void Finish() {
+        while (StepsLeft() > 0) Step();
+        if (FN % 2 != 0) FDst[FN / 2] = FLastColumn[FForward];
+    }
+
+private:
+    const uint16_t* FNext;
+    const uint16_t* FPrevious;
+    const uint8_t* FLastColumn;
+    uint8_t* FDst;
+    int FN;
+    int FDone = 0;
+    uint32_t FForward;   // sorted position of the next byte forward
+    uint32_t FBackward;  // and of the next one backward
+};
+
 bool TBWTDecode::DecodeBlock(const uint8_t* src, uint8_t* dst, int srcLength) {
-    if (srcLength < bwt::TransformedSize(1) || srcLength > bwt::TransformedSize(FMaxBlock)) return false;
+    std::optional<TWalk> walk = Prepare(src, srcLength, dst);
+    if (!walk) return false;
+    walk->Finish();
+    return true;
+}
+
+void TBWTDecode::DecodeTwoBlocks(TBWTDecode& first, const uint8_t* firstSrc, uint8_t* firstDst, int firstLength,
+                                 bool& firstDecoded, TBWTDecode& second, const uint8_t* secondSrc,
+                                 uint8_t* secondDst, int secondLength, bool& secondDecoded) {
+    std::optional<TWalk> firstWalk = first.Prepare(firstSrc, firstLength, firstDst);
+    std::optional<TWalk> secondWalk = second.Prepare(secondSrc, secondLength, secondDst);
+    firstDecoded = firstWalk.has_value();
+    secondDecoded = secondWalk.has_value();
+    if (firstWalk && secondWalk) {
+        for (int steps = std::min(firstWalk->StepsLeft(), secondWalk->StepsLeft()); steps > 0; --steps) {
+            firstWalk->Step();
+            secondWalk->Step();
+        }
+    }
+    if (firstWalk) firstWalk->Finish();
+    if (secondWalk) secondWalk->Finish();
+}
+
+auto TBWTDecode::Prepare(const uint8_t* src, int srcLength, uint8_t* dst) -> std::optional<TWalk> {
+    if (srcLength < bwt::TransformedSize(1) || srcLength > bwt::TransformedSize(FMaxBlock)) return std::nullopt;
     const int n = srcLength - bwt::kLastColumnOffset;
     const int index = src[bwt::kIndexOffset] | (src[bwt::kIndexOffset + 1] << 8);
-    if (index >= n) return false;
+    if (index >= n) return std::nullopt;
     const uint8_t* const lastColumn = src + bwt::kLastColumnOffset;
 
     // The rotation at sorted position j is preceded by v = lastColumn[j], so
@@ -55,29 +114,40 @@ bool TBWTDecode::DecodeBlock(const uint8_t* src, uint8_t* dst, int srcLength) {
     // store to the same counter. So the column is taken as two halves side
     // by side, each with its own counters: the first half's places in a
     // bucket come before the second half's, as a single pass would give.
+    //
+    // Counting takes each half as two interleaved sequences of bytes, each
+    // with counters of its own, for the same reason.
     const int half = n / 2;
     std::array<int, 256> firstStart{};
     std::array<int, 256> secondStart{};
-    for (int j = 0; j < half; ++j) {
-        ++firstStart[lastColumn[j]];
-        ++secondStart[lastColumn[half + j]];
+    std::array<int, 256> firstOdd{};
+    std::array<int, 256> secondOdd{};
+    int k = 0;
+    for (; k + 1 < half; k += 2) {
+        ++firstStart[lastColumn[k]];
+        ++firstOdd[lastColumn[k + 1]];
+        ++secondStart[lastColumn[half + k]];
+        ++secondOdd[lastColumn[half + k + 1]];
+    }
+    for (; k < half; ++k) {
+        ++firstStart[lastColumn[k]];
+        ++secondStart[lastColumn[half + k]];
     }
     if (n % 2 != 0) ++secondStart[lastColumn[n - 1]];
     int sum = 0;
     for (int v = 0; v < 256; ++v) {
-        const int firstCount = firstStart[v];
-        const int secondCount = secondStart[v];
+        const int firstCount = firstStart[v] + firstOdd[v];
+        const int secondCount = secondStart[v] + secondOdd[v];
         firstStart[v] = sum;
         secondStart[v] = sum + firstCount;
         sum += firstCount + secondCount;
     }
-    uint32_t* const next = FNext.get();
-    uint32_t* const previous = FPrevious.get();
+    uint16_t* const next = FNext.get();
+    uint16_t* const previous = FPrevious.get();
     const auto place = [&](int j, std::array<int, 256>& bucketStart) {
-        const uint8_t v = lastColumn[j];
-        const int at = bucketStart[v]++;
-        next[at] = (static_cast<uint32_t>(j) << 8) | v;
-        previous[j] = (static_cast<uint32_t>(at) << 8) | v;
+        const int at = bucketStart[lastColumn[j]]++;
+        next[at] = static_cast<uint16_t>(j);
+        previous[j] = static_cast<uint16_t>(at);
     };
     for (int j = 0; j < half; ++j) {
         place(j, firstStart);
@@ -85,18 +155,7 @@ bool TBWTDecode::DecodeBlock(const uint8_t* src, uint8_t* dst, int srcLength) {
     }
     if (n % 2 != 0) place(n - 1, secondStart);
 
-    // Two walks from the block itself, one forward for the first half and
-    // one backward for the second, so that two table reads are in flight.
-    uint32_t forward = next[index];
-    uint32_t backward = previous[index];
-    for (int i = 0; i < half; ++i) {
-        dst[i] = static_cast<uint8_t>(forward);
-        forward = next[forward >> 8];
-        dst[n - 1 - i] = static_cast<uint8_t>(backward);
-        backward = previous[backward >> 8];
-    }
-    if (n % 2 != 0) dst[half] = static_cast<uint8_t>(forward);
-    return true;
+    return TWalk(next, previous, lastColumn, dst, n, index);
 }
 
 }  // namespace vorlane

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "codecs/bwt_format.h"
 #include "codecs/work_array.h"
@@ -17,7 +18,7 @@ namespace vorlane {
 
 class TBWTDecode {
 public:
-    // Takes the work tables (8 bytes per block byte) for blocks of up to
+    // Takes the work tables (4 bytes per block byte) for blocks of up to
     // maxBlock <= bwt::kMaxBlock bytes; true at once when already done.
     // False when it cannot be allocated.
     bool AllocWork(int maxBlock = bwt::kMaxBlock);
@@ -29,15 +30,29 @@ public:
     // primary index is not below srcLength - 2, or the work table is not
     // allocated. Never allocates.
     bool DecodeBlock(const uint8_t* src, uint8_t* dst, int srcLength);
+    // Two blocks at once, each with its own decoder's table and the result
+    // DecodeBlock would give it. The time of a block goes mostly into
+    // table reads that each wait for the one before (the table is larger
+    // than the first-level cache); interleaving two blocks keeps twice as
+    // many of them in flight.
+    static void DecodeTwoBlocks(TBWTDecode& first, const uint8_t* firstSrc, uint8_t* firstDst, int firstLength,
+                                bool& firstDecoded, TBWTDecode& second, const uint8_t* secondSrc, uint8_t* secondDst,
+                                int secondLength, bool& secondDecoded);
 
 private:
+    class TWalk;
+
+    // Checks the block and builds the table: the walk that decodes it into
+    // dst, or none when the block is refused.
+    std::optional<TWalk> Prepare(const uint8_t* src, int srcLength, uint8_t* dst);
+
     int FMaxBlock = 0;  // 0 until AllocWork
-    // For each sorted position, packed as (position << 8) | byte: the
-    // rotation one byte further on and the byte it follows (FNext), and the
-    // rotation one byte back and the byte this one follows (FPrevious).
-    // Each output byte costs one table read.
-    TWorkArray<uint32_t> FNext;
-    TWorkArray<uint32_t> FPrevious;
+    // For each sorted position: that of the rotation one byte further on
+    // (FNext) and one byte back (FPrevious); positions fit 16 bits. Each
+    // output byte costs one table read on the walk's chain, and a read of
+    // the last column beside it.
+    TWorkArray<uint16_t> FNext;
+    TWorkArray<uint16_t> FPrevious;
 };
 
 }  // namespace vorlane

@@ -105,7 +105,9 @@ void TCocotteDecode::Finish() noexcept { ReleaseBuffer(); }
 void TCocotteDecode::CodingLoop() {
     bool readable = true;
     for (;;) {
-        if (readable) readable = FillSlots();
+        // Without threads the slots are filled again only once all are
+        // written, so that their blocks are inverse sorted together.
+        if (readable && (FThreads > 0 || FBlocksWritten == FBlocksRead)) readable = FillSlots();
         if (FBlocksWritten == FBlocksRead) return;  // corrupt, or the stream ended early
         TBlockSlot& slot = FSlots[FBlocksWritten % FSlots.size()];
         ++FBlocksWritten;
@@ -121,27 +123,58 @@ void TCocotteDecode::CodingLoop() {
 }
 
 // Reads and range decodes records into the free slots and hands each block
-// to the pool for the rest, in order, until the slots are full, the output
-// size is covered or the stream ends; false when a record is corrupt. The
-// first record is read even for an output size of 0: the stream must hold a
-// valid one.
+// on for the rest, in order, until the slots are full, the output size is
+// covered or the stream ends; false when a record is corrupt (the blocks
+// before it are still finished). The first record is read even for an
+// output size of 0: the stream must hold a valid one.
 bool TCocotteDecode::FillSlots() {
+    bool valid = true;
     while ((FOutputQueued < FOutputSize || FBlocksRead == 0) && FInputRead < FInputSize &&
            FBlocksRead - FBlocksWritten < static_cast<int64_t>(FSlots.size())) {
         TBlockSlot& slot = FSlots[FBlocksRead % FSlots.size()];
-        if (!ReadInBuffer(slot)) return false;
-        uint8_t* const transformed = DecodeRecord(slot);
-        if (!transformed) return false;
+        slot.Transformed = ReadInBuffer(slot) ? DecodeRecord(slot) : nullptr;
+        if (!slot.Transformed) {
+            valid = false;
+            break;
+        }
+        slot.TransformedSize = bwt::TransformedSize(FBlockLength);
         slot.OutputLength = static_cast<int>(std::min<int64_t>(FBlockLength, FOutputSize - FOutputQueued));
         slot.InputEnd = FInputRead;
         FOutputQueued += slot.OutputLength;
         const int64_t block = FBlocksRead++;
-        const int transformedSize = bwt::TransformedSize(FBlockLength);
-        slot.Sorted = FPool->Submit([this, &slot, block, transformed, transformedSize] {
-            return FinishBlock(slot, block, transformed, transformedSize);
-        });
+        if (FThreads > 0) {
+            slot.Sorted = FPool->Submit([this, &slot, block] { return FinishBlock(slot, block); });
+        } else {
+            slot.Moved = FMoveToFront->DecodeBlock(slot.Transformed, slot.TransformedSize);
+        }
     }
-    return true;
+    if (FThreads == 0) SortInline();
+    return valid;
+}
+
+// Without threads: the blocks read (move-to-front decoded already, in
+// order) are inverse sorted two at a time, their table walks interleaved.
+void TCocotteDecode::SortInline() {
+    const auto ready = [](TBlockSlot& slot, bool decoded) {
+        std::promise<bool> result;
+        result.set_value(slot.Moved && decoded);
+        slot.Sorted = result.get_future();
+    };
+    for (int64_t block = FBlocksWritten; block < FBlocksRead; block += 2) {
+        TBlockSlot& first = FSlots[block % FSlots.size()];
+        if (block + 1 == FBlocksRead) {
+            ready(first, first.BlockSort->DecodeBlock(first.Transformed, first.Output.get(), first.TransformedSize));
+            break;
+        }
+        TBlockSlot& second = FSlots[(block + 1) % FSlots.size()];
+        bool firstDecoded = false;
+        bool secondDecoded = false;
+        TBWTDecode::DecodeTwoBlocks(*first.BlockSort, first.Transformed, first.Output.get(), first.TransformedSize,
+                                    firstDecoded, *second.BlockSort, second.Transformed, second.Output.get(),
+                                    second.TransformedSize, secondDecoded);
+        ready(first, firstDecoded);
+        ready(second, secondDecoded);
+    }
 }
 
 // The worker's part of a block: move-to-front decoding in block order, then
@@ -150,7 +183,7 @@ bool TCocotteDecode::FillSlots() {
 // for it, and no job waits for one queued behind it: with one worker, or
 // none, every turn has come by the time it is asked for. The turn passes on
 // whatever happens, so no later block waits forever.
-bool TCocotteDecode::FinishBlock(TBlockSlot& slot, int64_t block, uint8_t* transformed, int transformedSize) {
+bool TCocotteDecode::FinishBlock(TBlockSlot& slot, int64_t block) {
     {
         std::unique_lock lock(FMoveLock);
         FMoveTurn.wait(lock, [this, block] { return FBlocksMoved == block; });
@@ -168,9 +201,9 @@ bool TCocotteDecode::FinishBlock(TBlockSlot& slot, int64_t block, uint8_t* trans
     bool moved = false;
     {
         const TPassTurn pass{*this};
-        moved = FMoveToFront->DecodeBlock(transformed, transformedSize);
+        moved = FMoveToFront->DecodeBlock(slot.Transformed, slot.TransformedSize);
     }
-    return moved && slot.BlockSort->DecodeBlock(transformed, slot.Output.get(), transformedSize);
+    return moved && slot.BlockSort->DecodeBlock(slot.Transformed, slot.Output.get(), slot.TransformedSize);
 }
 
 // Reads the next record into the slot; false when its lengths are corrupt or

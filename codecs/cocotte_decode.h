@@ -19,9 +19,12 @@
 // block before it is done with that stage (the order runs on too) and then
 // undoes its block sort, which needs nothing from other blocks. So the
 // caller's thread only range decodes while the workers do the rest. The
-// output is the same for every thread count. The callbacks are only ever
-// called on the caller's thread, in order; with threads, up to
-// SortAheadBlocks records are read ahead of the block being written.
+// output is the same for every thread count. Without threads, records are
+// read two at a time and their block sorts undone together (the table walks
+// of two blocks interleaved wait less on the cache than one after the
+// other). The callbacks are only ever called on the caller's thread, in
+// order; up to SortAheadBlocks records are read ahead of the block being
+// written.
 //
 // Safety: every record is checked before its bytes are used (the list is at
 // the top of cocotte_decode.cpp); the buffers have fixed sizes (SortAheadBlocks
@@ -67,7 +70,7 @@ public:
     void SetThreads(int threads) { FThreads = threads > 0 ? threads : 0; }
     int Threads() const { return FThreads; }
     // Records read and decoded ahead of the block being written.
-    static constexpr int SortAheadBlocks(int threads) { return threads > 0 ? 2 * threads + 1 : 1; }
+    static constexpr int SortAheadBlocks(int threads) { return threads > 0 ? 2 * threads + 1 : 2; }
 
 private:
     friend class TCodecBase;
@@ -80,6 +83,9 @@ private:
         std::unique_ptr<uint8_t[]> Output;  // the decoded block
         std::unique_ptr<TBWTDecode> BlockSort;
         std::future<bool> Sorted;           // valid while the slot is in flight
+        uint8_t* Transformed = nullptr;     // Block, or a stored payload in Record
+        int TransformedSize = 0;
+        bool Moved = false;                 // without threads: move-to-front done
         int OutputLength = 0;               // bytes of the block within the output size
         int64_t InputEnd = 0;               // stream bytes read up to the record's end
     };
@@ -94,7 +100,8 @@ private:
     bool FillSlots();
     bool ReadInBuffer(TBlockSlot& slot);
     uint8_t* DecodeRecord(TBlockSlot& slot);
-    bool FinishBlock(TBlockSlot& slot, int64_t block, uint8_t* transformed, int transformedSize);
+    bool FinishBlock(TBlockSlot& slot, int64_t block);
+    void SortInline();
 
     int FThreads = 0;
     int64_t FInputRead = 0;

@@ -36,6 +36,7 @@ bool TFrequencyModel::Init(int symbolCount, int totalBits, int targetInterval, s
         FCumulative.assign(symbolCount + 1, 0);
         FCount.assign(symbolCount + 1, 0);
         FCumulative[symbolCount] = static_cast<uint16_t>(total);
+        static_assert(kPastTotal < kSymbolRunStep);
         if (!encodingSide) FSymbolAt.assign(total + kSymbolRunStep - 1, 0);
     } catch (const std::bad_alloc&) {
         Release();
@@ -102,20 +103,24 @@ void TFrequencyModel::Rescale() {
 // entries are written kSymbolRunStep at a time (vector stores), at least
 // once per symbol whatever its frequency: the next symbol's entries
 // overwrite the surplus (symbols are written in order, and the table has
-// kSymbolRunStep - 1 spare entries behind the total for the last one).
+// kSymbolRunStep - 1 spare entries behind the total for the last one). The
+// entries past the total are the last symbol's once it is written.
 void TFrequencyModel::RebuildSymbolTable() {
     uint64_t* const table = FSymbolAt.data();
+    uint64_t entry = 0;
     for (int s = 0; s < FSymbolCount; ++s) {
         const int begin = FCumulative[s];
         const int end = FCumulative[s + 1];
-        const uint64_t entry = (static_cast<uint64_t>(s) << 32) | (static_cast<uint64_t>(end - begin) << 16) |
-                               static_cast<uint64_t>(begin);
+        entry = (static_cast<uint64_t>(s) << 48) | (static_cast<uint64_t>(end - begin) << 32) |
+                static_cast<uint64_t>(begin);
         int at = begin;
         do {
             for (int k = 0; k < kSymbolRunStep; ++k) table[at + k] = entry;
             at += kSymbolRunStep;
         } while (at < end);
     }
+    const uint32_t total = Total();
+    for (uint32_t past = 0; past <= kPastTotal; ++past) table[total + past] = entry;
 }
 
 void TFrequencyModel::Release() {

@@ -69,10 +69,12 @@ public:
         const uint32_t cumFreq = FCumulative[symbol];
         return {FCumulative[symbol + 1] - cumFreq, cumFreq};
     }
-    // The symbol whose range holds cumulative (0 <= cumulative < total),
-    // with that range; decoding side only.
+    // The symbol whose range holds cumulative, with that range; decoding
+    // side only. cumulative may pass the total by up to kPastTotal: those
+    // values belong to the last symbol (a range decoder's quotient can pass
+    // the total, and clamping it would cost its every symbol a step).
     TFoundSymbol FindSymbol(uint32_t cumulative) const {
-        assert(!FSymbolAt.empty() && cumulative < Total());
+        assert(!FSymbolAt.empty() && cumulative <= Total() + kPastTotal);
         return UnpackSymbol(FSymbolAt[cumulative]);
     }
     // Counts one occurrence of symbol, rescaling first when the phase is over.
@@ -82,6 +84,7 @@ public:
 
     bool Active() const { return FActive; }
     uint32_t Total() const { return FCumulative[FSymbolCount]; }
+    static constexpr uint32_t kPastTotal = 1;
 
     // Read-only view of the statistics, for tests and diagnostics.
     int Count(int symbol) const { return FCount[symbol]; }
@@ -100,8 +103,8 @@ private:
     void FillEvenCounts();
     void RebuildSymbolTable();
     static TFoundSymbol UnpackSymbol(uint64_t entry) {
-        return {static_cast<int>(entry >> 32),
-                {static_cast<uint32_t>(entry >> 16) & 0xFFFF, static_cast<uint32_t>(entry) & 0xFFFF}};
+        return {static_cast<int>(entry >> 48),
+                {static_cast<uint32_t>(entry >> 32) & 0xFFFF, static_cast<uint32_t>(entry)}};
     }
 
     bool FActive = false;
@@ -113,9 +116,11 @@ private:
     int FIncrement = 0;
     std::vector<uint16_t> FCumulative;  // symbolCount + 1 entries; last = total
     std::vector<uint16_t> FCount;       // symbolCount + 1 entries; last unused
-    // Decoding side, one entry per cumulative value: Symbol << 32 |
-    // Freq << 16 | CumFreq (the total is at most 2^15, so each fits 16 bits),
-    // and kSymbolRunStep - 1 spare entries that nothing reads.
+    // Decoding side, one entry per cumulative value up to the total plus
+    // kPastTotal: Symbol << 48 | Freq << 32 | CumFreq (the total is at most
+    // 2^15, so each fits 16 bits; CumFreq is the low word as it stands, so a
+    // decoder multiplies by it with no step to take it out), and spare
+    // entries up to kSymbolRunStep - 1 past the total that nothing reads.
     std::vector<uint64_t> FSymbolAt;
 };
 
@@ -145,7 +150,7 @@ public:
         return {FCumulative[symbol + 1] - cumFreq, cumFreq};
     }
     TFoundSymbol FindSymbol(uint32_t cumulative) const {
-        assert(FSymbolAt != nullptr && cumulative < FModel.Total());
+        assert(FSymbolAt != nullptr && cumulative <= FModel.Total() + TFrequencyModel::kPastTotal);
         return TFrequencyModel::UnpackSymbol(FSymbolAt[cumulative]);
     }
     void Update(int symbol) {

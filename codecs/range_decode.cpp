@@ -17,6 +17,10 @@ namespace {
 // bit.
 constexpr int kStartBits = 7;
 
+// The greatest quotient BeginSymbol can meet is kTotal + (kTotal - 1) / unit
+// for the smallest unit after renormalising; the model's table reaches it.
+static_assert((kTotal - 1) / ((kBottom + 1) >> kTotalBits) <= TFrequencyModel::kPastTotal);
+
 // The coder state of one block, inline for the same reason as the encoder's.
 //
 // Time per symbol is one chain of dependent steps: renormalise, find the
@@ -39,16 +43,24 @@ public:
     // kBottom.
     bool FarFromEnd() const { return FConsumed <= FLength - kMaxSymbolFetch; }
 
-    // Renormalises and returns the cumulative value the next symbol covers
-    // (below kTotal). firstFreq is symbol 0's frequency. Input bytes are
-    // checked unless the caller knows FarFromEnd().
+    // Renormalises and returns the cumulative value the next symbol covers:
+    // below kTotal, or up to kTotal + 1, which the last symbol covers too.
+    // firstFreq is symbol 0's frequency. Input bytes are checked unless the
+    // caller knows FarFromEnd().
+    //
+    // The quotient is not clamped to kTotal - 1 (that was two steps on the
+    // chain of every symbol but 0): low < range holds for any input (it
+    // holds at the start, the symbol found always holds low, and
+    // renormalising shifts both), and after renormalising unit >= 2^11, so
+    // with range = unit * kTotal + r, r < kTotal <= 2 * unit, the quotient
+    // is at most kTotal + 1 (TFrequencyModel::kPastTotal).
     template <bool kChecked>
     uint32_t BeginSymbol(uint32_t firstFreq) {
         Normalize<kChecked>();
         FUnit = FRange >> kTotalBits;
         // floor(low / unit) < firstFreq exactly when low < unit * firstFreq.
         if (FLow < FUnit * firstFreq) return 0;
-        return std::min(FLow / FUnit, kTotal - 1);
+        return FLow / FUnit;
     }
 
     // Removes the symbol's share, as the encoder narrowed its interval.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "codecs/bwt_decode.h"
@@ -165,6 +166,47 @@ TEST_F(BlockSort, HardBlocksRoundTrip) {
     const Bytes transformed = Encode(abab);
     EXPECT_EQ(transformed[0], 0);  // equal rotations keep increasing position
     EXPECT_EQ(transformed[1], 0);
+}
+
+// Two blocks decoded together give what each gives alone, whichever is the
+// longer or odd, and a refused block leaves the other decoded.
+TEST_F(BlockSort, TwoBlocksAtOnceDecodeAsOneByOne) {
+    const unsigned seed = 8;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    const Bytes text = TextBytes(random, 32768);
+    const Bytes odd = RandomBytes(random, 4097, 3);
+    const Bytes one{0x5A};
+    const Bytes refused{0x03, 0x00, 'a', 'b', 'c'};  // index past the end
+    const struct {
+        Bytes First;
+        Bytes Second;  // transformed blocks; empty: refused
+    } kCases[] = {
+        {Encode(text), Encode(odd)}, {Encode(odd), Encode(text)}, {Encode(one), Encode(text)},
+        {Encode(text), Encode(one)}, {refused, Encode(odd)},      {Encode(odd), refused},
+        {refused, refused},
+    };
+    TBWTDecode second;
+    ASSERT_TRUE(second.AllocWork());
+    for (const auto& c : kCases) {
+        Bytes firstOut(c.First.size() - 2, 0xEE);
+        Bytes secondOut(c.Second.size() - 2, 0xEE);
+        bool firstDecoded = false;
+        bool secondDecoded = false;
+        TBWTDecode::DecodeTwoBlocks(FDecoder, c.First.data(), firstOut.data(), static_cast<int>(c.First.size()),
+                                    firstDecoded, second, c.Second.data(), secondOut.data(),
+                                    static_cast<int>(c.Second.size()), secondDecoded);
+        for (const auto& [transformed, out, decoded] :
+             {std::tie(c.First, firstOut, firstDecoded), std::tie(c.Second, secondOut, secondDecoded)}) {
+            if (transformed == refused) {
+                EXPECT_FALSE(decoded);
+                EXPECT_EQ(out, Bytes(out.size(), 0xEE));
+            } else {
+                EXPECT_TRUE(decoded);
+                EXPECT_EQ(out, Decode(transformed)) << "n = " << out.size();
+            }
+        }
+    }
 }
 
 TEST_F(BlockSort, RefusesBadArguments) {

@@ -135,6 +135,42 @@ TEST(CocotteStream, CorruptRecordsFail) {
     EXPECT_EQ(source.Requests, std::vector<int>{2});  // nothing read past the stream
 }
 
+// The blocks before a corrupt record are written, whether the record is the
+// first or the second of the two that a decoder without threads reads
+// together; so are those before a block whose inverse sort refuses it.
+TEST(CocotteStream, BlocksBeforeACorruptRecordAreWritten) {
+    std::mt19937 random(44);
+    std::vector<Bytes> blocks;
+    TStreamWriter writer;
+    std::vector<size_t> recordStarts;
+    for (int i = 0; i < 4; ++i) {
+        blocks.push_back(TextBytes(random, 2000 + 100 * i));
+        recordStarts.push_back(writer.Stream.size());
+        writer.Add(blocks.back(), i == 2);
+    }
+    Bytes whole;
+    for (const Bytes& block : blocks) whole.insert(whole.end(), block.begin(), block.end());
+    const struct {
+        size_t Record;
+        size_t Offset;  // of the two bytes set to Value, from the record's start
+        uint8_t Value;
+    } kCases[] = {
+        {0, 2, 0x00}, {1, 2, 0x00}, {2, 2, 0x00}, {3, 2, 0x00},  // n = 0
+        {2, 4, 0xFF},  // the stored record's primary index past its end
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "record " << c.Record << ", offset " << c.Offset);
+        Bytes stream = writer.Stream;
+        stream[recordStarts[c.Record] + c.Offset] = c.Value;
+        stream[recordStarts[c.Record] + c.Offset + 1] = c.Value;
+        size_t before = 0;
+        for (size_t i = 0; i < c.Record; ++i) before += blocks[i].size();
+        const TCodecRun run = DecodeAll<TCocotteDecode>(stream, static_cast<int>(whole.size()));
+        EXPECT_FALSE(run.Ok);
+        EXPECT_EQ(run.Output, Bytes(whole.begin(), whole.begin() + before));
+    }
+}
+
 // Every cut of a stream fails cleanly, and what was written is a prefix of
 // the input; random damage never breaks the buffers (run under the
 // sanitizers) and a success still writes exactly the output size.

@@ -60,6 +60,7 @@ TEST_F(StartedModel, IntervalPhasesThenFullRescaling) {
 TEST_F(StartedModel, FindSymbolEnds) {
     EXPECT_EQ(FModel.FindSymbol(0).Symbol, 0);
     EXPECT_EQ(FModel.FindSymbol(4095).Symbol, 256);
+    EXPECT_EQ(FModel.FindSymbol(4096 + TFrequencyModel::kPastTotal).Symbol, 256);
 }
 
 // Through many rescalings the table keeps its total, every symbol keeps a
@@ -77,7 +78,10 @@ TEST_F(StartedModel, TablesStayConsistentUnderUpdates) {
         for (int s = 0; s < kSymbolCount; ++s) {
             const TSymbolRange range = FModel.GetFreq(s);
             ASSERT_GE(range.Freq, 1u) << "symbol " << s;
-            for (uint32_t c = range.CumFreq; c < range.CumFreq + range.Freq; ++c) {
+            // The values past the total belong to the last symbol.
+            const uint32_t end = s == kSymbolCount - 1 ? kTotal + TFrequencyModel::kPastTotal + 1
+                                                       : range.CumFreq + range.Freq;
+            for (uint32_t c = range.CumFreq; c < end; ++c) {
                 const TFoundSymbol found = FModel.FindSymbol(c);
                 ASSERT_EQ(found.Symbol, s) << "value " << c;
                 ASSERT_EQ(found.Range.CumFreq, range.CumFreq) << "value " << c;
