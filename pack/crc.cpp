@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "pack/crc_paths.h"
+
 namespace vorlane {
 
 namespace {
@@ -43,25 +45,11 @@ inline uint16_t Lookup(const TCrcTable& table, uint64_t word, int byteIndex) {
     return table[(word >> (8 * byteIndex)) & 0xFF];
 }
 
-}  // namespace
+// Folding costs a fixed finish of about one table step plus the setup of
+// its constants, which shorter buffers do not win back.
+constexpr size_t kFoldFrom = 64;
 
-TCrcCheck::TCrcCheck() { MakeCrcTable(); }
-
-void TCrcCheck::MakeCrcTable() { FCrcTable = FCrcType == ctC001 ? &kTablesC001 : &kTables8408; }
-
-void TCrcCheck::SetCrcType(TCrcType type) {
-    FCrcType = type;
-    MakeCrcTable();
-}
-
-const TCrcTable& TCrcCheck::GetCrcTable() const { return (*FCrcTable)[0]; }
-
-uint16_t TCrcCheck::UpDateCrc(uint16_t crc, const void* buffer, int64_t length) const {
-    if (length <= 0) return crc;
-    const TSliceTables& t = *FCrcTable;
-    const auto* p = static_cast<const uint8_t*>(buffer);
-    auto left = static_cast<size_t>(length);
-
+uint16_t UpDateWith(const TSliceTables& t, uint16_t crc, const uint8_t* p, size_t left) {
     // Sixteen bytes per step. The register only meets the first two bytes;
     // byte j of the step then still has 15 - j bytes to pass through, which
     // is what row 15 - j of the tables accounts for. The fourteen lookups
@@ -85,6 +73,31 @@ uint16_t TCrcCheck::UpDateCrc(uint16_t crc, const void* buffer, int64_t length) 
     }
     for (; left > 0; --left, ++p) crc = static_cast<uint16_t>(t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8));
     return crc;
+}
+
+}  // namespace
+
+TCrcCheck::TCrcCheck() { MakeCrcTable(); }
+
+void TCrcCheck::MakeCrcTable() { FCrcTable = FCrcType == ctC001 ? &kTablesC001 : &kTables8408; }
+
+void TCrcCheck::SetCrcType(TCrcType type) {
+    FCrcType = type;
+    MakeCrcTable();
+}
+
+const TCrcTable& TCrcCheck::GetCrcTable() const { return (*FCrcTable)[0]; }
+
+uint16_t TCrcCheck::UpDateCrc(uint16_t crc, const void* buffer, int64_t length) const {
+    if (length <= 0) return crc;
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    const auto n = static_cast<size_t>(length);
+    if (n >= kFoldFrom && crc_paths::CanFold()) return crc_paths::UpDateByFolding(FCrcType, crc, p, n);
+    return UpDateWith(*FCrcTable, crc, p, n);
+}
+
+uint16_t crc_paths::UpDateByTables(TCrcType type, uint16_t crc, const uint8_t* bytes, size_t length) {
+    return UpDateWith(type == ctC001 ? kTablesC001 : kTables8408, crc, bytes, length);
 }
 
 }  // namespace vorlane

@@ -55,7 +55,8 @@ private:
     // FCrcTable[k][b]: the register contribution of byte b followed by k zero
     // bytes. Row 0 is the classic table; the others let UpDateCrc take 16
     // bytes per step with independent lookups instead of one serial lookup
-    // per byte.
+    // per byte. Longer buffers are folded with carry-less multiplication
+    // where the processor has it (pack/crc_paths.h); the result is the same.
     const std::array<TCrcTable, 16>* FCrcTable = nullptr;
 };
 

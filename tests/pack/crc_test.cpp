@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pack/crc.h"
+#include "pack/crc_paths.h"
 #include "platform/memory_stream.h"
 #include "tests/pack/faulty_stream.h"
 #include "tests/pack/pack_writer.h"
@@ -87,6 +88,43 @@ TEST(Crc, MatchesTheBytewiseReferenceOverRandomBuffersAndSplits) {
                 at += piece;
             }
             ASSERT_EQ(fed, whole) << "round " << round << " length " << length;
+        }
+    }
+}
+
+// The folding path against the table path it stands in for: every length
+// up to 512 (the four-way stride, the single chunks and the tail in every
+// mix) at unaligned starts from random registers, then large buffers whole
+// and fed block by block. Skipped where the processor cannot fold.
+TEST(Crc, FoldingMatchesTheTables) {
+    if (!crc_paths::CanFold()) GTEST_SKIP() << "no carry-less multiplication here";
+    const uint32_t seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(1 << 20);
+    for (auto& b : bytes) b = static_cast<uint8_t>(random());
+
+    for (const TCrcType type : {ct8408, ctC001}) {
+        for (const size_t start : {0, 1, 3, 8, 15})
+            for (size_t length = 0; length <= 512; ++length) {
+                const auto crc = static_cast<uint16_t>(random());
+                const uint8_t* p = bytes.data() + start;
+                ASSERT_EQ(crc_paths::UpDateByFolding(type, crc, p, length),
+                          crc_paths::UpDateByTables(type, crc, p, length))
+                    << "type " << type << " start " << start << " length " << length << " crc " << crc;
+            }
+        TCrcCheck check;
+        check.SetCrcType(type);
+        for (const size_t length : {bytes.size(), bytes.size() - 1, size_t{100003}}) {
+            const uint16_t whole = crc_paths::UpDateByTables(type, kCrcStart, bytes.data(), length);
+            ASSERT_EQ(crc_paths::UpDateByFolding(type, kCrcStart, bytes.data(), length), whole) << "length " << length;
+            uint16_t chained = kCrcStart;
+            for (size_t at = 0; at < length;) {
+                const size_t block = std::min<size_t>(length - at, 1 + random() % 70000);
+                chained = check.UpDateCrc(chained, bytes.data() + at, static_cast<int64_t>(block));
+                at += block;
+            }
+            ASSERT_EQ(chained, whole) << "type " << type << " length " << length;
         }
     }
 }
