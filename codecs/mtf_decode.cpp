@@ -51,28 +51,6 @@ constexpr TFrontShuffles MakeFrontShuffles() {
 
 constexpr TFrontShuffles kFrontShuffles = MakeFrontShuffles();
 
-// Moves order[from..to) up one place to order[from + 1..to] (to - from >= 1,
-// to <= 255), 16 bytes a step from the top down, so no step reads what an
-// earlier one wrote. The first 16 bytes are read before anything is written;
-// when fewer than 16 move, lanes at and past to - from keep what they held.
-[[gnu::target("ssse3")]] void MoveUpOne(uint8_t* order, int from, int to) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(order + from));
-    const int length = to - from;
-    if (length < kShuffledRanks) {
-        const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        const __m128i moving = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)), lanes);
-        __m128i* const at = reinterpret_cast<__m128i*>(order + from + 1);
-        const __m128i kept = _mm_loadu_si128(at);
-        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(moving, low), _mm_andnot_si128(moving, kept)));
-        return;
-    }
-    for (int chunk = to - kShuffledRanks; chunk > from; chunk -= kShuffledRanks) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(order + chunk));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(order + chunk + 1), bytes);
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(order + from + 1), low);
-}
-
 // The decoder's time is one chain of dependent list updates, one per rank.
 // With ranks 0..15 in one vector register (nearly every rank after the block
 // sort is below 16) an update is one byte shuffle chosen by the rank, a
@@ -80,8 +58,8 @@ constexpr TFrontShuffles kFrontShuffles = MakeFrontShuffles();
 // took several. Ranks 16..31, most of the rest, live in a second register:
 // the same shuffle brings the value to its lane 0, and rank 15 crosses from
 // the first register to the second; only ranks from 32 on move bytes of the
-// array (MoveUpOne: a memmove call per symbol there, as it was for ranks
-// 16..31 too, made text decode about a third slower). The array's entries
+// array (ShiftUpByBlocks: a memmove call per symbol there, as it was for
+// ranks 16..31 too, made text decode about a third slower). The array's entries
 // 0..31 are stale meanwhile; the vectors are written back at the end.
 [[gnu::target("ssse3")]] void DecodeWithShuffles(std::array<uint8_t, 256>& order, uint8_t* buffer, int count) {
     constexpr int kVectorRanks = 2 * kShuffledRanks;
@@ -113,7 +91,7 @@ constexpr TFrontShuffles kFrontShuffles = MakeFrontShuffles();
                 second = _mm_or_si128(_mm_andnot_si128(laneZero, moved), leaving);
             } else {
                 value = _mm_cvtsi32_si128(order[rank]);
-                MoveUpOne(order.data(), kVectorRanks, rank);
+                mtf_list::ShiftUpByBlocks(order.data(), kVectorRanks, rank);
                 order[kVectorRanks] = static_cast<uint8_t>(_mm_extract_epi16(second, 7) >> 8);
                 second = _mm_or_si128(_mm_slli_si128(second, 1), leaving);
             }

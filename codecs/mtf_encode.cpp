@@ -50,7 +50,7 @@ public:
             return rank;
         }
         const int rank = FindInArray(pattern);
-        ShiftArrayUp(rank);
+        mtf_list::ShiftUpByBlocks(FOrder.data(), kFrontRanks, rank);
         FOrder[kFrontRanks] = static_cast<uint8_t>(_mm_extract_epi16(FFront, 7) >> 8);
         FFront = shifted;
         return rank;
@@ -68,16 +68,6 @@ private:
             if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, pattern))) {
                 return at + std::countr_zero(static_cast<unsigned>(found));
             }
-        }
-    }
-
-    // Entries kFrontRanks..rank-1 move one place up, in 16-byte blocks from
-    // the top down, each read before anything writes over it. The lowest
-    // block may start below kFrontRanks, where the entries are stale.
-    void ShiftArrayUp(int rank) {
-        for (int end = rank; end > kFrontRanks; end -= kFrontRanks) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(FOrder.data() + end - kFrontRanks));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(FOrder.data() + end - kFrontRanks + 1), block);
         }
     }
 

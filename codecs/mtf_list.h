@@ -42,6 +42,24 @@ constexpr std::array<TLaneMask, kListedRanks> MakeLaneMasks() {
 }
 inline constexpr std::array<TLaneMask, kListedRanks> kLaneMasks = MakeLaneMasks();
 
+// Entries from..to-1 of order move one place up, to from+1..to: 16-byte
+// blocks copied from the top down, each ending where the previous one began,
+// so every block is read before anything writes over it. The lowest block
+// may start below from, where it reads and writes entries the caller holds
+// elsewhere meanwhile (stale in the array; from >= 16 keeps it inside the
+// array); entry from is the caller's to write afterwards. A memmove call per
+// symbol cost the coders more than these few copies, the C runtime's of
+// Windows much more (it moves byte by byte).
+inline void ShiftUpByBlocks(uint8_t* order, int from, int to) {
+    constexpr int kBlock = 16;
+    assert(from >= kBlock && to <= 255);
+    for (int end = to; end > from; end -= kBlock) {
+        std::array<uint8_t, kBlock> block;
+        std::memcpy(block.data(), order + end - kBlock, kBlock);
+        std::memcpy(order + end - kBlock + 1, block.data(), kBlock);
+    }
+}
+
 }  // namespace mtf_list
 
 class TMTFList {
@@ -132,28 +150,18 @@ private:
         return value;
     }
 
-    // Array entries kListedRanks..rank-1 move one place up. Up to
-    // kBlockedShift of them move as 16-byte blocks copied from the top down,
-    // each ending where the previous one began, so every block is read
-    // before anything writes over it; the lowest block may start below
-    // kListedRanks, where it only reads and writes the stale entries (rank >
-    // kListedRanks keeps it inside the array), and entry kListedRanks is
-    // written by the caller afterwards. Longer moves (data with little
-    // repetition, where ranks spread over all 256) go to memmove, whose
-    // loads all come before its stores: block after block there, each read
-    // waited for the stores of the symbol before.
+    // Array entries kListedRanks..rank-1 move one place up: up to
+    // kBlockedShift of them by ShiftUpByBlocks. Longer moves (data with
+    // little repetition, where ranks spread over all 256) go to memmove,
+    // whose loads all come before its stores: block after block there, each
+    // read waited for the stores of the symbol before.
     void ShiftArrayUp(int rank) {
-        constexpr int kBlock = 16;
-        constexpr int kBlockedShift = 3 * kBlock;
+        constexpr int kBlockedShift = 48;
         if (rank - kListedRanks > kBlockedShift) {
             std::memmove(FOrder.data() + kListedRanks + 1, FOrder.data() + kListedRanks, rank - kListedRanks);
             return;
         }
-        for (int end = rank; end > kListedRanks; end -= kBlock) {
-            std::array<uint8_t, kBlock> block;
-            std::memcpy(block.data(), FOrder.data() + end - kBlock, kBlock);
-            std::memcpy(FOrder.data() + end - kBlock + 1, block.data(), kBlock);
-        }
+        mtf_list::ShiftUpByBlocks(FOrder.data(), kListedRanks, rank);
     }
 
     TOrder& FOrder;
