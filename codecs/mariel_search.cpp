@@ -193,6 +193,19 @@ void WalkChain(const TMarielHush& hush, const uint8_t* cursor, Visit visit) {
     if (node == TMarielHush::kNone) return;
     TNode jump = TMarielHush::kNone;
     if (visit(node, jump)) return;
+    // The links of one span in order; true when the walk is over. With
+    // kEndsHere the chain ends in the span: links after its end may be
+    // garbage, however live they look, so each is checked first.
+    const auto visitSpan = [&]<bool kEndsHere>(const TNode* older) [[gnu::always_inline]] {
+#pragma GCC unroll 8
+        for (int i = 0; i < TMarielHush::kLinkSpan; ++i) {
+            if ((kEndsHere && older[i] < oldest) || visit(older[i], jump)) return true;
+            if constexpr (kMayJump) {
+                if (jump != TMarielHush::kNone) break;
+            }
+        }
+        return false;
+    };
     for (;;) {
         if constexpr (kMayJump) {
             if (jump != TMarielHush::kNone) node = jump;
@@ -200,22 +213,9 @@ void WalkChain(const TMarielHush& hush, const uint8_t* cursor, Visit visit) {
         }
         const TNode* const older = hush.Older(node);
         if (AllLive(older, oldest)) [[likely]] {
-#pragma GCC unroll 8
-            for (int i = 0; i < TMarielHush::kLinkSpan; ++i) {
-                if (visit(older[i], jump)) return;
-                if constexpr (kMayJump) {
-                    if (jump != TMarielHush::kNone) break;
-                }
-            }
-        } else {
-            // The chain ends in this span. Links after its end may be
-            // garbage, however live they look.
-            for (int i = 0; i < TMarielHush::kLinkSpan; ++i) {
-                if (older[i] < oldest || visit(older[i], jump)) return;
-                if constexpr (kMayJump) {
-                    if (jump != TMarielHush::kNone) break;
-                }
-            }
+            if (visitSpan.template operator()<false>(older)) return;
+        } else if (visitSpan.template operator()<true>(older)) {
+            return;
         }
         node = older[TMarielHush::kLinkSpan - 1];
     }
